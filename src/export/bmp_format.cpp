@@ -1,0 +1,41 @@
+#include "export/bmp_format.h"
+
+#include "platform/little_endian.h"
+
+namespace qzgfx {
+namespace {
+
+constexpr int kInfoHeaderBytes = 40;
+
+}  // namespace
+
+int bmpRowPadding(int width) {
+  const int rest = width % 4;
+  return rest > 0 ? 4 - rest : 0;
+}
+
+std::uint8_t widenComponent(std::uint8_t component) {
+  return static_cast<std::uint8_t>(((component & 0x3F) * 255 + 31) / 63);
+}
+
+std::vector<std::uint8_t> bmpHeaderAndColourTable(int width, int height, const Palette& palette) {
+  std::vector<std::uint8_t> out(kBmpPixelDataOffset, 0);
+  out[0] = 'B';
+  out[1] = 'M';
+  putUInt32(out, 2, static_cast<std::uint32_t>((width + bmpRowPadding(width)) * height + kBmpPixelDataOffset));
+  putUInt32(out, 10, kBmpPixelDataOffset);
+  putUInt32(out, 14, kInfoHeaderBytes);
+  putUInt32(out, 18, static_cast<std::uint32_t>(width));
+  putUInt32(out, 22, static_cast<std::uint32_t>(height));
+  putUInt16(out, 26, 1);
+  putUInt16(out, 28, 8);
+  for (int entry = 0; entry < kPaletteEntries; ++entry) {
+    const std::size_t at = 54 + 4 * entry;
+    out[at] = widenComponent(palette[3 * entry + 2]);
+    out[at + 1] = widenComponent(palette[3 * entry + 1]);
+    out[at + 2] = widenComponent(palette[3 * entry]);
+  }
+  return out;
+}
+
+}  // namespace qzgfx

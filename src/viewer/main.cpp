@@ -1,0 +1,17 @@
+#include <iostream>
+
+#include "platform/sdl/sdl_platform.h"
+#include "viewer/run.h"
+
+int main() {
+  try {
+    qzgfx::SdlPlatform platform;
+    const int status = qzgfx::runViewer(platform);
+    platform.finish(std::cout);
+    return status;
+  } catch (const qzgfx::WindowUnavailable& error) {
+    std::cerr << "qzgfx: cannot open a window (" << error.what()
+              << "); qzgfx-replay runs the viewer without one\n";
+    return 1;
+  }
+}

@@ -1,0 +1,81 @@
+#include "viewer/startup.h"
+
+#include <array>
+#include <string>
+
+#include "platform/game_files.h"
+
+namespace qzgfx {
+namespace {
+
+constexpr std::string_view kPaletteName = "STATIC\\QZPAL.PAL";
+constexpr std::string_view kWhereToRun = "Make sure QZGFX.EXE is in the same directory as QZ.EXE";
+constexpr FilePosition kPaletteDataPosition = 5;
+constexpr int kOutlineColour = 15;
+
+constexpr std::array<std::string_view, 3> kTitleLines = {
+    "QZGFX 1.0 - graphics viewer for QZ",
+    "Shows the shapes, gumps and fonts of QZ and saves them as BMP files.",
+    "Free software under the MIT licence.",
+};
+
+// A palette file cut short leaves the missing components at 0.
+Palette readPalette(const std::filesystem::path& path) {
+  Palette palette{};
+  InputFile file;
+  if (file.open(path)) {
+    file.seek(kPaletteDataPosition);
+    file.read(palette);
+  }
+  return palette;
+}
+
+}  // namespace
+
+Step StartUp(Viewer& viewer) {
+  Display& display = viewer.display;
+  const auto palettePath = findGameFile(kPaletteName);
+  if (!palettePath) {
+    // Nothing has changed the screen yet: the lines go on the screen as it was found.
+    display.printLine(std::string(kPaletteName) + " not found!");
+    display.printLine(kWhereToRun);
+    return Step::EndFailure;
+  }
+  display.enterGraphicsMode();
+  display.clearScreen();
+  display.setPalette(readPalette(*palettePath));
+  display.clearScreen();
+  // The view frame is drawn only here; later drawing never repaints it.
+  display.drawBox(0, 0, 319, 182, kOutlineColour);
+  return Step::OpenArchive;
+}
+
+Step OpenArchive(Viewer& viewer) {
+  ViewerState& state = viewer.state;
+  const std::string path = archivePath(state);
+  const auto file = findGameFile(path);
+  if (!file || !viewer.archive.open(*file)) return endWithMessage(viewer, {path + " not found!", kWhereToRun});
+  state.entryIndex = 0;
+  state.frameIndex = 0;
+  state.lastEntryIndex = readArchiveIndex(viewer.archive, viewer.archiveIndex);
+  if (!hasNonEmptyEntry(viewer.archiveIndex, state.lastEntryIndex))
+    return endWithMessage(viewer, {path + " holds no images!"});
+  state.direction = 1;
+  return Step::LoadShape;
+}
+
+Step Quit(Viewer& viewer) {
+  viewer.display.leaveToTextMode();
+  for (const std::string_view line : kTitleLines) viewer.display.printLine(line);
+  viewer.archive.close();
+  return Step::EndSuccess;
+}
+
+Step endWithMessage(Viewer& viewer, std::initializer_list<std::string_view> lines) {
+  viewer.display.leaveToTextMode();
+  for (const std::string_view line : lines) viewer.display.printLine(line);
+  viewer.archive.close();
+  return Step::EndFailure;
+}
+
+}  // namespace qzgfx

@@ -1,0 +1,77 @@
+#include "viewer/view_area.h"
+
+#include <string>
+
+#include "archive/frame_decoder.h"
+#include "viewer/startup.h"
+
+namespace qzgfx {
+namespace {
+
+constexpr int kLineColour = 15;
+constexpr int kSaveAreaColour = 23;
+constexpr int kStatusColour = 15;
+constexpr int kViewLeft = 1;
+constexpr int kViewTop = 1;
+constexpr int kViewRight = 318;
+constexpr int kViewBottom = 181;
+constexpr int kTypeRow = 24;
+constexpr int kSizeRow = 25;
+constexpr std::size_t kTypeRowWidth = 40;
+constexpr std::size_t kSizeTextWidth = 29;
+
+std::string paddedTo(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+// The compression exit writes its number as the PC's PRINT does: a blank or
+// a minus sign, the digits, and a blank.
+std::string printedNumber(int value) {
+  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
+}
+
+}  // namespace
+
+Step DrawFrame(Viewer& viewer) {
+  ViewerState& state = viewer.state;
+  Display& display = viewer.display;
+  const FrameHeaderRead read = readFrameHeader(viewer.archive, viewer.shapeFrames, state.frameCount,
+                                               state.frameIndex, state.frameHeader, viewer.rowStarts);
+  if (read == FrameHeaderRead::UnknownCompression)
+    return endWithMessage(viewer, {"Unknown compression type:" + printedNumber(state.frameHeader.compression)});
+
+  state.frameLeft = state.originX - state.frameHeader.xOffset;
+  state.frameTop = state.originY - state.frameHeader.yOffset;
+  display.fillBox(kViewLeft, kViewTop, kViewRight, kViewBottom, state.backgroundColour);
+  if (state.centreLinesOn != 0) {
+    // The lines cross at the archive's origin point, not at the centre of the screen.
+    display.drawLine(state.originX, kViewTop, state.originX, kViewBottom, kLineColour);
+    display.drawLine(kViewLeft, state.originY, kViewRight, state.originY, kLineColour);
+  }
+  if (state.saveAreaBoxOn != 0) {
+    const SaveArea& area = state.saveArea;
+    display.drawBox(area.x1, area.y1, area.x2, area.y2, kSaveAreaColour);
+  }
+  drawStatusLine(viewer);
+  decodeFrame(viewer.archive, state.frameHeader, viewer.rowStarts, state.frameLeft, state.frameTop, display);
+  return Step::AwaitKey;
+}
+
+void drawStatusLine(Viewer& viewer) {
+  const ViewerState& state = viewer.state;
+  Display& display = viewer.display;
+  display.setTextColour(kStatusColour);
+  display.moveCursor(kTypeRow, 1);
+  display.printText(paddedTo("Type: " + std::to_string(state.entryIndex) + "/" + std::to_string(state.lastEntryIndex) +
+                                 "  Frame: " + std::to_string(state.frameIndex) + "/" +
+                                 std::to_string(state.frameCount - 1),
+                             kTypeRowWidth));
+  display.moveCursor(kSizeRow, 1);
+  display.printText(paddedTo("Size: " + std::to_string(state.frameHeader.width) + "x" +
+                                 std::to_string(state.frameHeader.height),
+                             kSizeTextWidth));
+  display.printText("F1 for help");
+}
+
+}  // namespace qzgfx

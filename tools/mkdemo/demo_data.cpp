@@ -1,0 +1,7 @@
+#include "demo_data.h"
+
+namespace qzgfx {
+
+bool writeDemoGameFolder(const std::filesystem::path&, std::ostream&) { return false; }
+
+}  // namespace qzgfx

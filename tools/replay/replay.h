@@ -1,0 +1,16 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace qzgfx {
+
+// qzgfx-replay [--screen FILE] [--palette FILE] [--text FILE] [--tones FILE] [KEY ...]
+// Runs the viewer in the current folder on the headless platform with the
+// keys given, then writes what was asked for. Returns the viewer's exit
+// status (0 when the keys ran out), or 2 for arguments it does not understand
+// or a file it cannot write.
+int runReplay(const std::vector<std::string>& arguments, std::ostream& errors);
+
+}  // namespace qzgfx
