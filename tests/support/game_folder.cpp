@@ -1,0 +1,108 @@
+#include "support/game_folder.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "platform/binary_file.h"
+#include "platform/screen_text.h"
+#include "viewer/run.h"
+
+namespace qzgfx::testing {
+
+GameFolder::GameFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "qzgfx-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+  path_ = pattern;
+  std::filesystem::create_directory(path_ / "STATIC");
+}
+
+GameFolder::~GameFolder() {
+  std::error_code error;
+  std::filesystem::remove_all(path_, error);
+}
+
+void GameFolder::writePalette(const Palette& palette) { writeFile("STATIC/QZPAL.PAL", buildPaletteFile(palette)); }
+
+ArchiveLayout GameFolder::writeArchive(std::string_view fileName, const std::vector<EntrySpec>& entries) {
+  BuiltArchive built = buildArchive(entries);
+  writeFile(std::filesystem::path("STATIC") / fileName, built.bytes);
+  return built.layout;
+}
+
+void GameFolder::writeFile(const std::filesystem::path& relative, const std::vector<std::uint8_t>& bytes) {
+  std::filesystem::create_directories((path_ / relative).parent_path());
+  if (!writeWholeFile(path_ / relative, bytes)) throw std::runtime_error("cannot write " + relative.string());
+}
+
+std::vector<std::uint8_t> GameFolder::readFile(const std::filesystem::path& relative) const {
+  std::ifstream in(path_ / relative, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+InFolder::InFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+  std::filesystem::current_path(folder);
+}
+
+InFolder::~InFolder() {
+  std::error_code error;
+  std::filesystem::current_path(previous_, error);
+}
+
+Palette testPalette() {
+  Palette palette{};
+  for (int entry = 0; entry < kPaletteEntries; ++entry) {
+    palette[3 * entry] = static_cast<std::uint8_t>(entry % 64);
+    palette[3 * entry + 1] = static_cast<std::uint8_t>((entry * 3) % 64);
+    palette[3 * entry + 2] = static_cast<std::uint8_t>((entry * 7) % 64);
+  }
+  return palette;
+}
+
+KeyScript pressing(std::initializer_list<KeyPress> keys) {
+  KeyScript script;
+  for (const KeyPress key : keys) script.push_back({key, 0});
+  return script;
+}
+
+std::string ViewerRun::text(int row) const { return screenTextRow(screen(), row); }
+
+std::string ViewerRun::trimmedText(int row) const {
+  std::string line = text(row);
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
+}
+
+ViewerRun runViewerIn(const GameFolder& folder, KeyScript script) {
+  ViewerRun run;
+  run.platform = std::make_unique<HeadlessPlatform>(std::move(script));
+  const InFolder inFolder(folder.path());
+  run.exitStatus = runViewer(*run.platform);
+  return run;
+}
+
+FrameSpec solidFrame(int width, int height, int colour, Compression compression, std::int16_t xOffset,
+                     std::int16_t yOffset) {
+  FrameImage image(width, height);
+  for (int& pixel : image.pixels) pixel = colour;
+  return encodeFrame(image, compression, xOffset, yOffset);
+}
+
+ShapeSpec countingShape(int frameCount, int firstColour) {
+  ShapeSpec shape;
+  for (int frame = 0; frame < frameCount; ++frame) shape.frames.push_back(solidFrame(frame + 1, 1, firstColour + frame));
+  return shape;
+}
+
+FrameSpec rowFrame(Compression compression, int width, std::vector<std::uint8_t> row) {
+  FrameSpec frame;
+  frame.compression = static_cast<std::int16_t>(compression);
+  frame.width = static_cast<std::int16_t>(width);
+  frame.height = 1;
+  frame.rows.push_back(std::move(row));
+  return frame;
+}
+
+}  // namespace qzgfx::testing

@@ -1,0 +1,84 @@
+#include "platform/binary_file.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/game_folder.h"
+
+namespace qzgfx {
+namespace {
+
+class InputFileTest : public ::testing::Test {
+ protected:
+  void write(const std::vector<std::uint8_t>& bytes) {
+    folder.writeFile("data.bin", bytes);
+    ASSERT_TRUE(file.open(folder.path() / "data.bin"));
+  }
+
+  testing::GameFolder folder;
+  InputFile file;
+};
+
+TEST_F(InputFileTest, PositionsAreOneBasedAndNumbersLittleEndian) {
+  write({0x11, 0x34, 0x12, 0xFE, 0xFF, 0x78, 0x56, 0x34, 0x12});
+  EXPECT_EQ(file.length(), 9);
+  file.seek(2);
+  EXPECT_EQ(file.readUInt16(), 0x1234);
+  EXPECT_EQ(file.readInt16(), -2);
+  EXPECT_EQ(file.position(), 6);
+  EXPECT_EQ(file.readInt32(), 0x12345678);
+  EXPECT_FALSE(file.pastEnd());
+  file.seek(1);
+  EXPECT_EQ(file.readByte(), 0x11);
+}
+
+TEST_F(InputFileTest, ReadingBeyondEitherEndGivesZeroAndSaysSo) {
+  write({1, 2, 3});
+  file.seek(3);
+  EXPECT_EQ(file.readUInt16(), 3);  // the missing high byte counts as 0
+  EXPECT_TRUE(file.pastEnd());
+  file.seek(1);
+  EXPECT_FALSE(file.pastEnd());
+  file.seek(0);
+  EXPECT_EQ(file.readByte(), 0);
+  EXPECT_TRUE(file.pastEnd());
+  file.seek(-1000);
+  EXPECT_EQ(file.readByte(), 0);
+  EXPECT_TRUE(file.pastEnd());
+}
+
+TEST_F(InputFileTest, ReadsTheSameBytesWhereverTheBufferHappensToLie) {
+  std::vector<std::uint8_t> bytes(20000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 31 + i / 256);
+  write(bytes);
+  for (const FilePosition position : {19999, 1, 8192, 8193, 12000, 8191, 20000}) {
+    file.seek(position);
+    ASSERT_EQ(file.readByte(), bytes[position - 1]) << position;
+  }
+  file.seek(8190);
+  std::vector<std::uint8_t> across(10);
+  file.read(across);
+  EXPECT_EQ(across, std::vector<std::uint8_t>(bytes.begin() + 8189, bytes.begin() + 8199));
+}
+
+TEST_F(InputFileTest, AFolderOrAMissingFileDoesNotOpen) {
+  EXPECT_FALSE(file.open(folder.path() / "STATIC"));
+  EXPECT_FALSE(file.open(folder.path() / "missing"));
+  EXPECT_FALSE(file.isOpen());
+}
+
+TEST(WriteWholeFileTest, ReplacesTheFileAndLeavesNothingElseBehind) {
+  testing::GameFolder folder;
+  const auto path = folder.path() / "out.bin";
+  ASSERT_TRUE(writeWholeFile(path, std::vector<std::uint8_t>{1, 2, 3, 4}));
+  ASSERT_TRUE(writeWholeFile(path, std::vector<std::uint8_t>{9}));
+  EXPECT_EQ(folder.readFile("out.bin"), std::vector<std::uint8_t>{9});
+  EXPECT_FALSE(writeWholeFile(folder.path() / "no-such-folder" / "out.bin", std::vector<std::uint8_t>{1}));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++entries;
+  EXPECT_EQ(entries, 2);  // STATIC and out.bin
+}
+
+}  // namespace
+}  // namespace qzgfx

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/archive_writer.h"
+#include "platform/headless_platform.h"
+
+namespace qzgfx::testing {
+
+// A game folder of our own making in a fresh temporary directory, removed
+// again when the test ends.
+class GameFolder {
+ public:
+  GameFolder();
+  GameFolder(const GameFolder&) = delete;
+  GameFolder& operator=(const GameFolder&) = delete;
+  ~GameFolder();
+
+  const std::filesystem::path& path() const { return path_; }
+
+  void writePalette(const Palette& palette);
+  // Writes STATIC/<fileName>; returns where the writer put the entries and frames.
+  ArchiveLayout writeArchive(std::string_view fileName, const std::vector<EntrySpec>& entries);
+  void writeFile(const std::filesystem::path& relative, const std::vector<std::uint8_t>& bytes);
+  std::vector<std::uint8_t> readFile(const std::filesystem::path& relative) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Runs code with the current folder set to a given one, as the viewer is
+// started from the game's folder.
+class InFolder {
+ public:
+  explicit InFolder(const std::filesystem::path& folder);
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+  ~InFolder();
+
+ private:
+  std::filesystem::path previous_;
+};
+
+// A palette whose entries are easy to tell apart.
+Palette testPalette();
+
+KeyScript pressing(std::initializer_list<KeyPress> keys);
+
+// One whole run of the viewer in a game folder, as a user would start it.
+struct ViewerRun {
+  int exitStatus = 0;
+  std::unique_ptr<HeadlessPlatform> platform;
+
+  // The screen when the keys ran out (or at the end, if the viewer ended).
+  const Display& screen() const { return platform->finalScreen(); }
+  std::string text(int row) const;
+  // The rows of a text screen with their trailing blanks removed.
+  std::string trimmedText(int row) const;
+  std::uint8_t pixel(int x, int y) const { return screen().pixel(x, y); }
+};
+
+ViewerRun runViewerIn(const GameFolder& folder, KeyScript script = {});
+
+// Shapes for fixtures.
+// A frame of width x height in one colour, Normal or RLE.
+FrameSpec solidFrame(int width, int height, int colour, Compression compression = Compression::Normal,
+                     std::int16_t xOffset = 0, std::int16_t yOffset = 0);
+// A shape of frameCount solid frames; frame f is (f + 1) x 1 pixels in colour firstColour + f.
+ShapeSpec countingShape(int frameCount, int firstColour);
+// A one-row frame made of the given raw row bytes.
+FrameSpec rowFrame(Compression compression, int width, std::vector<std::uint8_t> row);
+
+}  // namespace qzgfx::testing
