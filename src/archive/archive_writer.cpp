@@ -1,9 +1,9 @@
 #include "archive/archive_writer.h"
 
-#include "platform/little_endian.h"
-
 #include <algorithm>
 #include <string_view>
+
+#include "platform/little_endian.h"
 
 namespace qzgfx {
 namespace {
@@ -17,7 +17,6 @@ constexpr std::size_t kFrameHeaderBytes = 18;
 constexpr int kMaxByte = 255;
 constexpr int kMaxRlePixels = 127;
 constexpr int kMinRepeat = 3;
-
 
 std::vector<std::uint8_t> frameRecord(const FrameSpec& frame) {
   std::vector<std::uint8_t> record(kFrameHeaderBytes, 0);
@@ -167,8 +166,8 @@ FrameSpec encodeFrame(const FrameImage& image, Compression compression, std::int
 }
 
 std::vector<std::uint8_t> buildPaletteFile(std::span<const std::uint8_t, kPaletteBytes> palette) {
-  std::vector<std::uint8_t> file(4, 0);
-  file.insert(file.end(), palette.begin(), palette.end());
+  std::vector<std::uint8_t> file(4 + palette.size(), 0);
+  std::copy(palette.begin(), palette.end(), file.begin() + 4);
   return file;
 }
 

@@ -23,8 +23,8 @@ int drawRun(InputFile& archive, bool rle, int runByte, int x, int y, Display& di
 
 }  // namespace
 
-void decodeFrame(InputFile& archive, const FrameHeader& header, const RowStartTable& rows, int frameLeft,
-                 int frameTop, Display& display) {
+void decodeFrame(InputFile& archive, const FrameHeader& header, const RowStartTable& rows, int frameLeft, int frameTop,
+                 Display& display) {
   const int width = header.width;
   const bool rle = header.compression == static_cast<std::int16_t>(Compression::Rle);
   for (int row = 0; row < rows.rowCount; ++row) {

@@ -12,7 +12,7 @@ namespace qzgfx {
 // from the archive, with the frame's column 0, row 0 at (frameLeft, frameTop).
 // Gaps stay as they were. Decoding stops where the file ends, keeping what it
 // drew, so no bytes can keep it going for ever.
-void decodeFrame(InputFile& archive, const FrameHeader& header, const RowStartTable& rows, int frameLeft,
-                 int frameTop, Display& display);
+void decodeFrame(InputFile& archive, const FrameHeader& header, const RowStartTable& rows, int frameLeft, int frameTop,
+                 Display& display);
 
 }  // namespace qzgfx

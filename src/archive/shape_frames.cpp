@@ -26,7 +26,8 @@ std::int16_t readShapeFrameTable(InputFile& archive, FilePosition shapeStart, Sh
     if (archive.pastEnd()) break;
     // The start is a 1-based position and the offset at most 24 bits, so the
     // sum is formed without overflow; a start near the top simply wraps.
-    frames.starts[rows] = static_cast<FilePosition>(static_cast<std::uint32_t>(shapeStart) + b0 + 256 * b1 + 65536 * b2);
+    frames.starts[rows] =
+        static_cast<FilePosition>(static_cast<std::uint32_t>(shapeStart) + b0 + 256 * b1 + 65536 * b2);
     frames.sizes[rows] = static_cast<std::int32_t>(s0 + 256 * s1);
   }
   return static_cast<std::int16_t>(rows);

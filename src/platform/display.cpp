@@ -155,9 +155,7 @@ void Display::moveCursorToColumn(int column) { cursorColumn_ = std::clamp(column
 
 void Display::setTextColour(int colour) { textColour_ = colourIndex(colour); }
 
-int Display::textColumns() const {
-  return mode_ == ScreenMode::Graphics ? kGraphicsTextColumns : kTextScreenColumns;
-}
+int Display::textColumns() const { return mode_ == ScreenMode::Graphics ? kGraphicsTextColumns : kTextScreenColumns; }
 
 std::uint8_t Display::textCell(int row, int column) const {
   if (mode_ == ScreenMode::Graphics || row < 1 || row > kTextRows || column < 1 || column > kTextScreenColumns)

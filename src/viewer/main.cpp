@@ -10,8 +10,7 @@ int main() {
     platform.finish(std::cout);
     return status;
   } catch (const qzgfx::WindowUnavailable& error) {
-    std::cerr << "qzgfx: cannot open a window (" << error.what()
-              << "); qzgfx-replay runs the viewer without one\n";
+    std::cerr << "qzgfx: cannot open a window (" << error.what() << "); qzgfx-replay runs the viewer without one\n";
     return 1;
   }
 }

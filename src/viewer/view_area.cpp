@@ -28,7 +28,10 @@ std::string paddedTo(std::string text, std::size_t width) {
 // The compression exit writes its number as the PC's PRINT does: a blank or
 // a minus sign, the digits, and a blank.
 std::string printedNumber(int value) {
-  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
+  std::string text(1, value < 0 ? '-' : ' ');
+  text += std::to_string(value < 0 ? -value : value);
+  text += ' ';
+  return text;
 }
 
 }  // namespace
@@ -36,8 +39,8 @@ std::string printedNumber(int value) {
 Step DrawFrame(Viewer& viewer) {
   ViewerState& state = viewer.state;
   Display& display = viewer.display;
-  const FrameHeaderRead read = readFrameHeader(viewer.archive, viewer.shapeFrames, state.frameCount,
-                                               state.frameIndex, state.frameHeader, viewer.rowStarts);
+  const FrameHeaderRead read = readFrameHeader(viewer.archive, viewer.shapeFrames, state.frameCount, state.frameIndex,
+                                               state.frameHeader, viewer.rowStarts);
   if (read == FrameHeaderRead::UnknownCompression)
     return endWithMessage(viewer, {"Unknown compression type:" + printedNumber(state.frameHeader.compression)});
 
@@ -68,9 +71,9 @@ void drawStatusLine(Viewer& viewer) {
                                  std::to_string(state.frameCount - 1),
                              kTypeRowWidth));
   display.moveCursor(kSizeRow, 1);
-  display.printText(paddedTo("Size: " + std::to_string(state.frameHeader.width) + "x" +
-                                 std::to_string(state.frameHeader.height),
-                             kSizeTextWidth));
+  display.printText(
+      paddedTo("Size: " + std::to_string(state.frameHeader.width) + "x" + std::to_string(state.frameHeader.height),
+               kSizeTextWidth));
   display.printText("F1 for help");
 }
 

@@ -78,7 +78,9 @@ TEST_F(DisplayTest, GlyphsAreDrawnInTheTextColourOnColourZero) {
 }
 
 TEST_F(DisplayTest, ControlCodesAreNotDrawn) {
-  display.printText("a\x07\x0D" "b");
+  display.printText(
+      "a\x07\x0D"
+      "b");
   EXPECT_EQ(row(1).substr(0, 3), "ab ");
 }
 

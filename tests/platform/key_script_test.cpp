@@ -34,8 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TokenCase{"Delete", {KeyPress::extended('S')}}, TokenCase{"F1", {KeyPress::extended(59)}},
                       TokenCase{"f10", {KeyPress::extended(68)}}, TokenCase{"chr:65", {KeyPress::character('A')}},
                       TokenCase{"chr:255", {KeyPress::character(255)}},
-                      TokenCase{"type:a B", {KeyPress::character('a'), KeyPress::character(' '),
-                                             KeyPress::character('B')}},
+                      TokenCase{"type:a B",
+                                {KeyPress::character('a'), KeyPress::character(' '), KeyPress::character('B')}},
                       TokenCase{"[", {KeyPress::character('[')}}, TokenCase{"c", {KeyPress::character('c')}},
                       TokenCase{"\xC3\xA9", {KeyPress::character(130)}}));
 

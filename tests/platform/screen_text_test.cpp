@@ -27,7 +27,7 @@ TEST_F(ScreenTextTest, ACellOfOneColourIsTheFullBlockAndAnEmptyCellABlank) {
 
 TEST_F(ScreenTextTest, ACellThatShowsNoGlyphReadsAsTheReplacementCharacter) {
   display.plotPixel(8, 0, 3);
-  display.plotPixel(9, 0, 4);  // two colours
+  display.plotPixel(9, 0, 4);   // two colours
   display.plotPixel(17, 3, 5);  // one stray pixel: no glyph looks like that
   EXPECT_EQ(readGraphicsCell(display, 1, 2), std::nullopt);
   EXPECT_EQ(readGraphicsCell(display, 1, 3), std::nullopt);

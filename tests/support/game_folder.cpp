@@ -92,7 +92,8 @@ FrameSpec solidFrame(int width, int height, int colour, Compression compression,
 
 ShapeSpec countingShape(int frameCount, int firstColour) {
   ShapeSpec shape;
-  for (int frame = 0; frame < frameCount; ++frame) shape.frames.push_back(solidFrame(frame + 1, 1, firstColour + frame));
+  for (int frame = 0; frame < frameCount; ++frame)
+    shape.frames.push_back(solidFrame(frame + 1, 1, firstColour + frame));
   return shape;
 }
 

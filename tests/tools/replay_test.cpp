@@ -66,8 +66,8 @@ TEST_F(ReplayTest, TheScreenFileFollowsItsExtension) {
   ASSERT_EQ(bmp.size(), 1078u + 64000u);
   EXPECT_EQ(bmp[0], 'B');
   EXPECT_EQ(bmp[1], 'M');
-  EXPECT_EQ(bmp[28], 8);  // bits per pixel
-  EXPECT_EQ(bmp[1078 + (199 - 158) * 320 + 160], 40);  // rows stored bottom-up
+  EXPECT_EQ(bmp[28], 8);                                  // bits per pixel
+  EXPECT_EQ(bmp[1078 + (199 - 158) * 320 + 160], 40);     // rows stored bottom-up
   EXPECT_EQ(bmp[54 + 4 * 40 + 2], (40 * 255 + 31) / 63);  // red of colour 40, widened to 8 bits
 
   ASSERT_EQ(replay({"--screen", "s.png"}), 0);

@@ -160,8 +160,8 @@ TEST_F(BadFilesTest, RandomFrameBytesNeverCrash) {
     for (std::size_t i = 128 + 16; i < bytes.size(); ++i)
       if (random() % 3 == 0) bytes[i] = static_cast<std::uint8_t>(random());
     writeShapes(bytes);
-    const auto run = runViewerIn(folder, pressing({keys::right, keys::right, keys::end, KeyPress::character(']'),
-                                                   keys::left, keys::home}));
+    const auto run = runViewerIn(
+        folder, pressing({keys::right, keys::right, keys::end, KeyPress::character(']'), keys::left, keys::home}));
     ASSERT_TRUE(run.exitStatus == 0 || run.trimmedText(1).starts_with("Unknown compression type:")) << round;
   }
 }

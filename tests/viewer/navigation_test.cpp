@@ -16,8 +16,8 @@ using testing::testPalette;
 
 // Entries: 0 empty, 1 with 3 frames, 2 with 2, 3 and 4 empty, 5 with 2, 6 with 1.
 std::vector<EntrySpec> gappedArchive() {
-  return {std::nullopt, countingShape(3, 10), countingShape(2, 20), std::nullopt, std::nullopt, countingShape(2, 30),
-          countingShape(1, 40)};
+  return {std::nullopt, countingShape(3, 10), countingShape(2, 20), std::nullopt,
+          std::nullopt, countingShape(2, 30), countingShape(1, 40)};
 }
 
 struct NavigationCase {
@@ -59,21 +59,16 @@ INSTANTIATE_TEST_SUITE_P(
                        {kNextType, kNextType, keys::left},
                        "Type: 2/6  Frame: 1/1"},
         NavigationCase{"LeftOnFrameZeroOfTheFirstEntryWrapsToTheLast", {keys::left}, "Type: 6/6  Frame: 0/0"},
-        NavigationCase{"LeftFromTheLastEntryLandsOnTheLastFrame",
-                       {keys::left, keys::left},
-                       "Type: 5/6  Frame: 1/1"},
-        NavigationCase{"RightOnTheLastFrameOfTheLastEntryWrapsToTheFirst",
-                       {keys::left, keys::right},
-                       "Type: 1/6  Frame: 0/2"},
+        NavigationCase{"LeftFromTheLastEntryLandsOnTheLastFrame", {keys::left, keys::left}, "Type: 5/6  Frame: 1/1"},
+        NavigationCase{
+            "RightOnTheLastFrameOfTheLastEntryWrapsToTheFirst", {keys::left, keys::right}, "Type: 1/6  Frame: 0/2"},
         NavigationCase{"EndAndHomeJumpWithinTheShape", {keys::end}, "Type: 1/6  Frame: 2/2"},
         NavigationCase{"HomeAfterEnd", {keys::end, keys::home}, "Type: 1/6  Frame: 0/2"},
         NavigationCase{"BracketsStepTypesPastEmptyEntries", {kNextType, kNextType}, "Type: 5/6  Frame: 0/1"},
-        NavigationCase{"BackBracketStepsDownPastEmptyEntries",
-                       {kNextType, kNextType, kPreviousType},
-                       "Type: 2/6  Frame: 0/1"},
-        NavigationCase{"BracketOnTheLastEntryWrapsToTheFirstNonEmpty",
-                       {keys::left, kNextType},
-                       "Type: 1/6  Frame: 0/2"},
+        NavigationCase{
+            "BackBracketStepsDownPastEmptyEntries", {kNextType, kNextType, kPreviousType}, "Type: 2/6  Frame: 0/1"},
+        NavigationCase{
+            "BracketOnTheLastEntryWrapsToTheFirstNonEmpty", {keys::left, kNextType}, "Type: 1/6  Frame: 0/2"},
         NavigationCase{"BackBracketOnTheFirstEntryWrapsToTheLast", {kPreviousType}, "Type: 6/6  Frame: 0/0"},
         NavigationCase{"ATypeChangeStartsAtFrameZero", {keys::end, kNextType, kPreviousType}, "Type: 1/6  Frame: 0/2"},
         NavigationCase{"OtherKeysChangeNothing",

@@ -2,8 +2,8 @@
 // the screen's code page 437 glyph set.
 #include <zlib.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
   if (argc != 3) return fail("usage: qzgfx-fontgen FONT.psf[.gz] OUTPUT.cpp");
   std::vector<std::uint8_t> font;
   if (!readWholeFile(argv[1], font)) return fail(std::string("cannot read ") + argv[1]);
-  if (font.size() < 4 || font[0] != kPsf1Magic0 || font[1] != kPsf1Magic1)
-    return fail("not a PSF1 font");
+  if (font.size() < 4 || font[0] != kPsf1Magic0 || font[1] != kPsf1Magic1) return fail("not a PSF1 font");
   const int mode = font[2];
   const int height = font[3];
   const int glyphCount = (mode & kPsf1Mode512) ? 512 : 256;
