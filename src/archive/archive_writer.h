@@ -15,6 +15,8 @@ namespace qzgfx {
 
 // A frame as stored: its header fields and each row's bytes (first skip, then
 // run byte, run data and skip groups) exactly as they go into the file.
+// A frame's record must stay under 64 KiB: its size and row offsets are
+// 16-bit numbers in the file.
 struct FrameSpec {
   std::int16_t compression = 0;
   std::int16_t width = 0;
