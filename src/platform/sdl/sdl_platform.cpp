@@ -1,1 +1,149 @@
 #include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "platform/screen_text.h"
+#include "platform/sdl/private/sdl_keys.h"
+#include "platform/sdl/private/sdl_screen.h"
+#include "platform/sdl/private/sdl_speaker.h"
+#include "platform/speaker.h"
+
+namespace qzgfx {
+namespace {
+
+constexpr Uint32 kIdleWaitMs = 1;
+constexpr int kBellHz = 800;
+constexpr double kBellSeconds = 0.1;
+
+// SDL from start to end: video is needed, so failing to start it means no window.
+class SdlSession {
+ public:
+  SdlSession() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowUnavailable(SDL_GetError());
+  }
+  SdlSession(const SdlSession&) = delete;
+  SdlSession& operator=(const SdlSession&) = delete;
+  ~SdlSession() { SDL_Quit(); }
+};
+
+std::string trimmedRow(const Display& display, int row) {
+  std::string line = screenTextRow(display, row);
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
+}
+
+}  // namespace
+
+// Members in the order they start; they end in reverse, SDL itself last.
+struct SdlPlatform::State {
+  SdlSession session;
+  std::optional<sdl::SdlScreen> screen{std::in_place};
+  sdl::SdlSpeaker speaker;
+  std::deque<KeyPress> keys;
+  bool closed = false;
+
+  void handlePendingEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) handle(event);
+  }
+
+  void handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        closed = true;
+        break;
+      case SDL_WINDOWEVENT:
+        handleWindowEvent(event.window);
+        break;
+      case SDL_KEYDOWN:
+        handleKeyDown(event.key);
+        break;
+      case SDL_TEXTINPUT:
+        if (!closed) {
+          for (const KeyPress key : sdl::keysFromText(event.text.text)) keys.push_back(key);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  void handleWindowEvent(const SDL_WindowEvent& window) {
+    switch (window.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        closed = true;
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (screen) screen->repaint();
+        break;
+      case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        if (screen) screen->readRefreshRate();
+        break;
+      default:
+        break;
+    }
+  }
+
+  void handleKeyDown(const SDL_KeyboardEvent& event) {
+    if (sdl::isFullscreenToggle(event.keysym)) {
+      // A held Alt+Enter would flip the window back and forth.
+      if (event.repeat == 0 && screen) screen->toggleFullscreen();
+      return;
+    }
+    if (closed) return;
+    if (const auto key = sdl::keyFromKeyDown(event.keysym)) keys.push_back(*key);
+  }
+
+  // Keys typed before the window was closed still come first, in order.
+  KeyPress nextKey() {
+    if (!keys.empty()) {
+      const KeyPress key = keys.front();
+      keys.pop_front();
+      return key;
+    }
+    return closed ? KeyPress::closeRequest() : KeyPress{};
+  }
+};
+
+SdlPlatform::SdlPlatform() : state_(std::make_unique<State>()) { SDL_StartTextInput(); }
+
+SdlPlatform::~SdlPlatform() = default;
+
+KeyPress SdlPlatform::pollKey() {
+  State& state = *state_;
+  state.handlePendingEvents();
+  if (state.screen) state.screen->follow(display());
+  // A short wait when idle costs almost no processor time, yet the viewer's
+  // polling loops still step about a thousand times a second.
+  SDL_Event event;
+  if (state.keys.empty() && !state.closed && SDL_WaitEventTimeout(&event, kIdleWaitMs) != 0) {
+    state.handle(event);
+    state.handlePendingEvents();
+  }
+  return state.nextKey();
+}
+
+void SdlPlatform::playTone(int frequencyHz, int durationTicks) {
+  state_->speaker.play(frequencyHz, durationTicks / kClockTicksPerSecond);
+}
+
+void SdlPlatform::ringBell() { state_->speaker.play(kBellHz, kBellSeconds); }
+
+void SdlPlatform::finish(std::ostream& out) {
+  state_->screen.reset();
+  const Display& screen = display();
+  if (screen.mode() == ScreenMode::Graphics) return;
+  int lastRow = 0;
+  for (int row = 1; row <= kTextRows; ++row) {
+    if (!trimmedRow(screen, row).empty()) lastRow = row;
+  }
+  for (int row = 1; row <= lastRow; ++row) out << trimmedRow(screen, row) << '\n';
+}
+
+}  // namespace qzgfx

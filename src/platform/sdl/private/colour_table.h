@@ -1,0 +1,16 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/display.h"
+
+namespace qzgfx::sdl {
+
+// The colour of each palette index as an opaque ARGB8888 texel.
+using ColourTable = std::array<std::uint32_t, kPaletteEntries>;
+
+// Widens the palette's 6-bit components to 8 bits, 0 to 0 and 63 to 255.
+ColourTable colourTable(const Palette& palette);
+
+}  // namespace qzgfx::sdl

@@ -1,0 +1,70 @@
+#include "platform/sdl/private/sdl_speaker.h"
+
+#include <cmath>
+#include <span>
+
+namespace qzgfx::sdl {
+namespace {
+
+constexpr int kWantedSampleRate = 48000;
+// About 10 ms a buffer: short enough that a tone starts when it is asked for.
+constexpr Uint16 kBufferSamples = 512;
+constexpr Uint32 kWaitStepMs = 1;
+
+// Locks the callback out of the wave while the wave is read or changed.
+class AudioLock {
+ public:
+  explicit AudioLock(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
+  AudioLock(const AudioLock&) = delete;
+  AudioLock& operator=(const AudioLock&) = delete;
+  ~AudioLock() { SDL_UnlockAudioDevice(device_); }
+
+ private:
+  SDL_AudioDeviceID device_;
+};
+
+}  // namespace
+
+SdlSpeaker::SdlSpeaker() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec wanted{};
+  wanted.freq = kWantedSampleRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = kBufferSamples;
+  wanted.callback = &SdlSpeaker::fillBuffer;
+  wanted.userdata = this;
+  SDL_AudioSpec obtained{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device_ == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  sampleRate_ = obtained.freq;
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+SdlSpeaker::~SdlSpeaker() {
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlSpeaker::play(int frequencyHz, double seconds) {
+  if (device_ == 0) return;
+  while (sounding()) SDL_Delay(kWaitStepMs);
+  const AudioLock lock(device_);
+  wave_.start(frequencyHz, sampleRate_, std::llround(seconds * sampleRate_));
+}
+
+bool SdlSpeaker::sounding() const {
+  const AudioLock lock(device_);
+  return wave_.sounding();
+}
+
+void SdlSpeaker::fillBuffer(void* speaker, Uint8* stream, int length) {
+  const std::span samples(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / 2);
+  static_cast<SdlSpeaker*>(speaker)->wave_.fill(samples);
+}
+
+}  // namespace qzgfx::sdl

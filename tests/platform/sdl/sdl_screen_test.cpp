@@ -1,0 +1,110 @@
+#include "sdl_test_support.h"
+
+namespace qzgfx {
+namespace {
+
+using testing::platformWindow;
+using testing::pollUntil;
+using testing::windowPixel;
+using testing::windowShown;
+
+constexpr int kOrange = 5;
+constexpr int kGreen = 6;
+// The two entries' 6-bit components widened to 8 bits.
+constexpr std::uint32_t kOrangeSeen = 0xFF8204;  // 63, 32, 1
+constexpr std::uint32_t kGreenSeen = 0x04FB00;   // 1, 62, 0
+constexpr std::uint32_t kBlack = 0x000000;
+
+class SdlScreenTest : public testing::SdlPlatformTest {
+ protected:
+  void showTestScreen() {
+    Display& display = platform.display();
+    display.enterGraphicsMode();
+    Palette palette{};
+    setEntry(palette, kOrange, 63, 32, 1);
+    setEntry(palette, kGreen, 1, 62, 0);
+    display.setPalette(palette);
+    display.plotPixel(0, 0, kOrange);
+    display.plotPixel(1, 0, kGreen);
+    display.plotPixel(319, 199, kOrange);
+  }
+
+  static void setEntry(Palette& palette, int entry, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    palette[3 * entry] = red;
+    palette[3 * entry + 1] = green;
+    palette[3 * entry + 2] = blue;
+  }
+
+  // Whether the 3x3 square of window pixels with its top-left corner at (x, y) is all one colour.
+  static bool squareIs(int x, int y, std::uint32_t colour) {
+    for (int dy = 0; dy < 3; ++dy) {
+      for (int dx = 0; dx < 3; ++dx) {
+        if (windowPixel(x + dx, y + dy) != colour) return false;
+      }
+    }
+    return true;
+  }
+};
+
+TEST_F(SdlScreenTest, TheWindowIsShownOnlyWhileTheScreenIsInGraphicsMode) {
+  ASSERT_NE(platformWindow(), nullptr);
+  EXPECT_FALSE(windowShown());
+  platform.pollKey();
+  EXPECT_FALSE(windowShown()) << "the start-up screen belongs to the terminal";
+
+  platform.display().enterGraphicsMode();
+  platform.pollKey();
+  EXPECT_TRUE(windowShown());
+
+  platform.display().leaveToTextMode();
+  platform.pollKey();
+  EXPECT_FALSE(windowShown());
+}
+
+TEST_F(SdlScreenTest, EachScreenPixelIsAThreeByThreeSquareInItsWidenedColour) {
+  showTestScreen();
+  platform.pollKey();
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(platformWindow(), &width, &height);
+  EXPECT_EQ(width, 960);
+  EXPECT_EQ(height, 600);
+  EXPECT_TRUE(squareIs(0, 0, kOrangeSeen));
+  EXPECT_TRUE(squareIs(3, 0, kGreenSeen)) << "neighbours stay sharp, with no blending";
+  EXPECT_TRUE(squareIs(6, 0, kBlack));
+  EXPECT_TRUE(squareIs(0, 3, kBlack));
+  EXPECT_TRUE(squareIs(957, 597, kOrangeSeen));
+}
+
+TEST_F(SdlScreenTest, PixelChangesAndPaletteChangesEachReachTheWindow) {
+  showTestScreen();
+  platform.pollKey();
+  ASSERT_EQ(windowPixel(0, 0), kOrangeSeen);
+
+  platform.display().plotPixel(0, 0, kGreen);
+  EXPECT_TRUE(pollUntil(platform, [] { return windowPixel(0, 0) == kGreenSeen; }));
+
+  Palette palette = platform.display().palette();
+  setEntry(palette, kGreen, 0, 0, 63);
+  platform.display().setPalette(palette);
+  EXPECT_TRUE(pollUntil(platform, [] { return windowPixel(0, 0) == 0x0000FF; }));
+  EXPECT_EQ(windowPixel(3, 0), 0x0000FF);
+}
+
+TEST_F(SdlScreenTest, AResizedWindowShowsTheScreenAtTheLargestWholeScaleCentredOnBlack) {
+  showTestScreen();
+  platform.pollKey();
+  // 1000x700 holds the screen three times over (3.125 and 3.5): a border of
+  // 20 pixels left and right, 50 above and below.
+  SDL_SetWindowSize(platformWindow(), 1000, 700);
+  ASSERT_TRUE(pollUntil(platform, [] { return squareIs(20, 50, kOrangeSeen); }));
+  EXPECT_TRUE(squareIs(23, 50, kGreenSeen));
+  EXPECT_EQ(windowPixel(19, 50), kBlack);
+  EXPECT_EQ(windowPixel(20, 49), kBlack);
+  EXPECT_TRUE(squareIs(977, 647, kOrangeSeen));
+  EXPECT_EQ(windowPixel(980, 649), kBlack);
+  EXPECT_EQ(windowPixel(979, 650), kBlack);
+}
+
+}  // namespace
+}  // namespace qzgfx

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+#include "platform/sdl/sdl_platform.h"
+
+namespace qzgfx {
+
+void PrintTo(const KeyPress& key, std::ostream* out);
+
+namespace testing {
+
+// Chooses SDL's drivers that need neither a display nor a sound card. A base
+// class, so that it runs before the platform member is made.
+class DummyDrivers {
+ public:
+  DummyDrivers();
+};
+
+class SdlPlatformTest : public ::testing::Test, private DummyDrivers {
+ protected:
+  SdlPlatform platform;
+};
+
+SDL_Event keyDown(SDL_Keycode symbol, SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE, Uint8 repeat = 0);
+SDL_Event textInput(std::string_view utf8);
+SDL_Event windowEvent(SDL_WindowEventID id);
+void push(const SDL_Event& event);
+
+// The keys that are waiting, up to the first empty poll.
+std::vector<KeyPress> waitingKeys(SdlPlatform& platform);
+// Polls until the condition holds, at most about five seconds' worth of polls.
+bool pollUntil(SdlPlatform& platform, const std::function<bool()>& condition);
+
+// The platform's one window; SDL numbers windows from 1 each time it starts.
+SDL_Window* platformWindow();
+bool windowShown();
+// What the window shows at (x, y) in window pixels, as 0xRRGGBB.
+std::uint32_t windowPixel(int x, int y);
+
+}  // namespace testing
+}  // namespace qzgfx
