@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -15,7 +16,12 @@
 namespace qzgfx {
 namespace {
 
-constexpr Uint32 kIdleWaitMs = 1;
+// While the screen changes from one poll to the next (a flashing outline),
+// a poll waits for events at most about a millisecond, so the flashing steps
+// about a thousand times a second; while nothing changes it may wait longer,
+// so an idle viewer costs almost no processor time. A key ends either wait.
+constexpr Uint32 kAnimatingWaitMs = 1;
+constexpr Uint32 kIdleWaitMs = 10;
 constexpr int kBellHz = 800;
 constexpr double kBellSeconds = 0.1;
 
@@ -46,10 +52,18 @@ struct SdlPlatform::State {
   sdl::SdlSpeaker speaker;
   std::deque<KeyPress> keys;
   bool closed = false;
+  std::uint64_t revisionAtLastPoll = 0;
 
+  // Asks the window system once, then takes what has queued: each
+  // SDL_PollEvent would ask it again, which costs an idle viewer its CPU.
   void handlePendingEvents() {
+    SDL_PumpEvents();
+    takeQueuedEvents();
+  }
+
+  void takeQueuedEvents() {
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) handle(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) handle(event);
   }
 
   void handle(const SDL_Event& event) {
@@ -119,12 +133,13 @@ KeyPress SdlPlatform::pollKey() {
   State& state = *state_;
   state.handlePendingEvents();
   if (state.screen) state.screen->follow(display());
-  // A short wait when idle costs almost no processor time, yet the viewer's
-  // polling loops still step about a thousand times a second.
+  const std::uint64_t revision = display().pixelRevision() + display().paletteRevision();
+  const Uint32 waitMs = revision != state.revisionAtLastPoll ? kAnimatingWaitMs : kIdleWaitMs;
+  state.revisionAtLastPoll = revision;
   SDL_Event event;
-  if (state.keys.empty() && !state.closed && SDL_WaitEventTimeout(&event, kIdleWaitMs) != 0) {
+  if (state.keys.empty() && !state.closed && SDL_WaitEventTimeout(&event, waitMs) != 0) {
     state.handle(event);
-    state.handlePendingEvents();
+    state.takeQueuedEvents();
   }
   return state.nextKey();
 }
