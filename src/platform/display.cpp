@@ -46,10 +46,7 @@ void Display::clearScreen() {
   cursorColumn_ = 1;
 }
 
-void Display::clearTextScreen() {
-  textScreen_.fill(kBlank);
-  ++textRevision_;
-}
+void Display::clearTextScreen() { textScreen_.fill(kBlank); }
 
 void Display::setPalette(std::span<const std::uint8_t, kPaletteBytes> block) {
   std::transform(block.begin(), block.end(), palette_.begin(),
@@ -193,7 +190,6 @@ void Display::endLine() {
 void Display::drawCharacter(std::uint8_t code) {
   if (mode_ != ScreenMode::Graphics) {
     textScreen_[(cursorRow_ - 1) * kTextScreenColumns + (cursorColumn_ - 1)] = code;
-    ++textRevision_;
     return;
   }
   const Glyph& glyph = kGlyphSet.glyphs[code];
@@ -214,7 +210,6 @@ void Display::scrollTextWindow() {
     auto windowEnd = textScreen_.begin() + kLastWindowRow * kTextScreenColumns;
     std::copy(textScreen_.begin() + kTextScreenColumns, windowEnd, textScreen_.begin());
     std::fill(windowEnd - kTextScreenColumns, windowEnd, kBlank);
-    ++textRevision_;
     return;
   }
   const int windowBottom = kLastWindowRow * kCellSize;

@@ -75,7 +75,6 @@ class Display {
   // Bumped on every change, so that a back end shows the screen only when it changed.
   std::uint64_t pixelRevision() const { return pixelRevision_; }
   std::uint64_t paletteRevision() const { return paletteRevision_; }
-  std::uint64_t textRevision() const { return textRevision_; }
 
  private:
   void drawCharacter(std::uint8_t code);
@@ -91,7 +90,6 @@ class Display {
   std::uint8_t textColour_ = 15;
   std::uint64_t pixelRevision_ = 0;
   std::uint64_t paletteRevision_ = 0;
-  std::uint64_t textRevision_ = 0;
 };
 
 }  // namespace qzgfx

@@ -7,7 +7,6 @@ namespace qzgfx {
 HeadlessPlatform::HeadlessPlatform(KeyScript script) : script_(std::move(script)) {}
 
 KeyPress HeadlessPlatform::pollKey() {
-  ++pollCount_;
   if (idlePollsLeft_ > 0) {
     --idlePollsLeft_;
     return {};

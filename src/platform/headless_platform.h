@@ -26,7 +26,6 @@ class HeadlessPlatform : public Platform {
   bool keysRanOut() const { return screenAtRunOut_.has_value(); }
   // The screen when the keys ran out, or the screen as it is if they never did.
   const Display& finalScreen() const { return screenAtRunOut_ ? *screenAtRunOut_ : display(); }
-  std::uint64_t pollCount() const { return pollCount_; }
 
  private:
   KeyScript script_;
@@ -34,7 +33,6 @@ class HeadlessPlatform : public Platform {
   std::int64_t idlePollsLeft_ = 0;
   std::vector<std::string> soundLog_;
   std::optional<Display> screenAtRunOut_;
-  std::uint64_t pollCount_ = 0;
 };
 
 }  // namespace qzgfx
