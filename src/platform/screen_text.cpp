@@ -60,4 +60,10 @@ std::string screenTextRow(const Display& display, int row) {
   return text;
 }
 
+std::string trimmedScreenTextRow(const Display& display, int row) {
+  std::string text = screenTextRow(display, row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
 }  // namespace qzgfx

@@ -19,4 +19,7 @@ std::optional<std::uint8_t> readGraphicsCell(const Display& display, int row, in
 // screen, blanks included; U+FFFD for a cell that shows no glyph.
 std::string screenTextRow(const Display& display, int row);
 
+// The same row without its trailing blanks.
+std::string trimmedScreenTextRow(const Display& display, int row);
+
 }  // namespace qzgfx

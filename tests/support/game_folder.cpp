@@ -69,11 +69,7 @@ KeyScript pressing(std::initializer_list<KeyPress> keys) {
 
 std::string ViewerRun::text(int row) const { return screenTextRow(screen(), row); }
 
-std::string ViewerRun::trimmedText(int row) const {
-  std::string line = text(row);
-  line.erase(line.find_last_not_of(' ') + 1);
-  return line;
-}
+std::string ViewerRun::trimmedText(int row) const { return trimmedScreenTextRow(screen(), row); }
 
 ViewerRun runViewerIn(const GameFolder& folder, KeyScript script) {
   ViewerRun run;

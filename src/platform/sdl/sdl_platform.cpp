@@ -37,12 +37,6 @@ class SdlSession {
   ~SdlSession() { SDL_Quit(); }
 };
 
-std::string trimmedRow(const Display& display, int row) {
-  std::string line = screenTextRow(display, row);
-  line.erase(line.find_last_not_of(' ') + 1);
-  return line;
-}
-
 }  // namespace
 
 // Members in the order they start; they end in reverse, SDL itself last.
@@ -156,9 +150,9 @@ void SdlPlatform::finish(std::ostream& out) {
   if (screen.mode() == ScreenMode::Graphics) return;
   int lastRow = 0;
   for (int row = 1; row <= kTextRows; ++row) {
-    if (!trimmedRow(screen, row).empty()) lastRow = row;
+    if (!trimmedScreenTextRow(screen, row).empty()) lastRow = row;
   }
-  for (int row = 1; row <= lastRow; ++row) out << trimmedRow(screen, row) << '\n';
+  for (int row = 1; row <= lastRow; ++row) out << trimmedScreenTextRow(screen, row) << '\n';
 }
 
 }  // namespace qzgfx
