@@ -14,10 +14,6 @@ int bmpRowPadding(int width) {
   return rest > 0 ? 4 - rest : 0;
 }
 
-std::uint8_t widenComponent(std::uint8_t component) {
-  return static_cast<std::uint8_t>(((component & 0x3F) * 255 + 31) / 63);
-}
-
 std::vector<std::uint8_t> bmpHeaderAndColourTable(int width, int height, const Palette& palette) {
   std::vector<std::uint8_t> out(kBmpPixelDataOffset, 0);
   out[0] = 'B';

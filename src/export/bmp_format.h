@@ -14,9 +14,6 @@ inline constexpr int kBmpPixelDataOffset = 1078;
 
 int bmpRowPadding(int width);
 
-// A 6-bit palette component widened to 8 bits, to the nearest value.
-std::uint8_t widenComponent(std::uint8_t component);
-
 // The 1078 bytes in front of the pixel rows of a width x height image in the
 // colours of palette.
 std::vector<std::uint8_t> bmpHeaderAndColourTable(int width, int height, const Palette& palette);

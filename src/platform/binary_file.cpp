@@ -41,8 +41,8 @@ void InputFile::seek(FilePosition position) {
   pastEnd_ = false;
 }
 
-bool InputFile::fill() {
-  bufferOffset_ = offset_;
+bool InputFile::fill(std::int64_t from) {
+  bufferOffset_ = from;
   bufferLength_ = 0;
   while (bufferLength_ < kBufferSize) {
     const ssize_t got = ::pread(descriptor_, buffer_.data() + bufferLength_, kBufferSize - bufferLength_,
@@ -60,14 +60,9 @@ std::uint8_t InputFile::readByte() {
     pastEnd_ = true;
     return 0;
   }
-  if (offset < bufferOffset_ || offset >= bufferOffset_ + bufferLength_) {
-    offset_ = offset;
-    const bool filled = fill();
-    offset_ = offset + 1;
-    if (!filled) {
-      pastEnd_ = true;
-      return 0;
-    }
+  if ((offset < bufferOffset_ || offset >= bufferOffset_ + bufferLength_) && !fill(offset)) {
+    pastEnd_ = true;
+    return 0;
   }
   return buffer_[offset - bufferOffset_];
 }

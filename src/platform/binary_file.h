@@ -40,7 +40,7 @@ class InputFile {
  private:
   static constexpr std::int64_t kBufferSize = 8192;
 
-  bool fill();
+  bool fill(std::int64_t from);
 
   int descriptor_ = -1;
   std::int64_t length_ = 0;

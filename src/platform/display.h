@@ -26,6 +26,11 @@ enum class ScreenMode { StartupText = 0, Graphics = 1, Text = 2 };
 
 using Palette = std::array<std::uint8_t, kPaletteBytes>;
 
+// A 6-bit palette component widened to 8 bits, to the nearest value.
+constexpr std::uint8_t widenComponent(std::uint8_t component) {
+  return static_cast<std::uint8_t>(((component & 0x3F) * 255 + 31) / 63);
+}
+
 // The 320x200 screen of palette indices with its 40x25 grid of text cells,
 // and the 80x25 text screen. All drawing is done here, once, for every back
 // end; the back ends only show the result.
