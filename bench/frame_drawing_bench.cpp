@@ -23,7 +23,7 @@ FrameImage sceneryImage(int width, int height) {
 void BM_DecodeFrame(benchmark::State& state) {
   const auto compression = static_cast<Compression>(state.range(0));
   testing::GameFolder folder;
-  folder.writeArchive("QZSHAPES.FLX", {ShapeSpec{{encodeFrame(sceneryImage(300, 180), compression, 150, 170)}}});
+  folder.writeArchive("QZSHAPES.FLX", {EncodedShape{{encodeFrame(sceneryImage(300, 180), compression, 150, 170)}}});
   InputFile archive;
   archive.open(folder.path() / "STATIC/QZSHAPES.FLX");
   ArchiveIndex index;
@@ -46,7 +46,7 @@ BENCHMARK(BM_DecodeFrame)->Arg(0)->Arg(1)->ArgName("rle");
 void BM_StepThroughFrames(benchmark::State& state) {
   testing::GameFolder folder;
   folder.writePalette(testing::testPalette());
-  ShapeSpec shape;
+  EncodedShape shape;
   for (int frame = 0; frame < 16; ++frame)
     shape.frames.push_back(encodeFrame(sceneryImage(120 + frame, 90), Compression::Rle, 60, 89));
   folder.writeArchive("QZSHAPES.FLX", {std::nullopt, shape, shape});

@@ -18,7 +18,7 @@ constexpr int kMaxByte = 255;
 constexpr int kMaxRlePixels = 127;
 constexpr int kMinRepeat = 3;
 
-std::vector<std::uint8_t> frameRecord(const FrameSpec& frame) {
+std::vector<std::uint8_t> frameRecord(const EncodedFrame& frame) {
   std::vector<std::uint8_t> record(kFrameHeaderBytes, 0);
   putUInt16(record, 8, static_cast<std::uint16_t>(frame.compression));
   putUInt16(record, 10, static_cast<std::uint16_t>(frame.width));
@@ -36,7 +36,7 @@ std::vector<std::uint8_t> frameRecord(const FrameSpec& frame) {
   return record;
 }
 
-std::vector<std::uint8_t> shapeRecord(const ShapeSpec& shape, std::vector<std::uint32_t>& frameOffsets) {
+std::vector<std::uint8_t> shapeRecord(const EncodedShape& shape, std::vector<std::uint32_t>& frameOffsets) {
   const std::size_t frameCount = shape.frames.size();
   std::vector<std::uint8_t> record(kShapeHeaderBytes + kFrameTableRowBytes * frameCount, 0);
   putUInt16(record, 4, static_cast<std::uint32_t>(frameCount));
@@ -132,7 +132,7 @@ std::vector<std::uint8_t> encodeRow(const FrameImage& image, int y, Compression 
 
 }  // namespace
 
-BuiltArchive buildArchive(const std::vector<EntrySpec>& entries) {
+BuiltArchive buildArchive(const std::vector<EncodedEntry>& entries) {
   BuiltArchive built;
   std::vector<std::uint8_t>& out = built.bytes;
   out.assign(kArchiveHeaderBytes + kEntryRowBytes * entries.size(), 0);
@@ -154,8 +154,8 @@ BuiltArchive buildArchive(const std::vector<EntrySpec>& entries) {
   return built;
 }
 
-FrameSpec encodeFrame(const FrameImage& image, Compression compression, std::int16_t xOffset, std::int16_t yOffset) {
-  FrameSpec frame;
+EncodedFrame encodeFrame(const FrameImage& image, Compression compression, std::int16_t xOffset, std::int16_t yOffset) {
+  EncodedFrame frame;
   frame.compression = static_cast<std::int16_t>(compression);
   frame.width = static_cast<std::int16_t>(image.width);
   frame.height = static_cast<std::int16_t>(image.height);

@@ -17,7 +17,7 @@ namespace qzgfx {
 // run byte, run data and skip groups) exactly as they go into the file.
 // A frame's record must stay under 64 KiB: its size and row offsets are
 // 16-bit numbers in the file.
-struct FrameSpec {
+struct EncodedFrame {
   std::int16_t compression = 0;
   std::int16_t width = 0;
   std::int16_t height = 0;
@@ -26,12 +26,12 @@ struct FrameSpec {
   std::vector<std::vector<std::uint8_t>> rows;
 };
 
-struct ShapeSpec {
-  std::vector<FrameSpec> frames;
+struct EncodedShape {
+  std::vector<EncodedFrame> frames;
 };
 
 // An archive entry: a shape, or nothing for an empty entry.
-using EntrySpec = std::optional<ShapeSpec>;
+using EncodedEntry = std::optional<EncodedShape>;
 
 // Where the writer put things, as 0-based offsets into the archive.
 struct ArchiveLayout {
@@ -48,7 +48,7 @@ struct BuiltArchive {
   ArchiveLayout layout;
 };
 
-BuiltArchive buildArchive(const std::vector<EntrySpec>& entries);
+BuiltArchive buildArchive(const std::vector<EncodedEntry>& entries);
 
 // A picture to store as a frame: palette indices, kTransparent where the
 // frame leaves the screen as it is.
@@ -65,7 +65,7 @@ struct FrameImage {
 
 // Encodes a picture as Normal or RLE rows; the origin lies xOffset pixels
 // right of and yOffset pixels below the picture's top-left pixel.
-FrameSpec encodeFrame(const FrameImage& image, Compression compression, std::int16_t xOffset, std::int16_t yOffset);
+EncodedFrame encodeFrame(const FrameImage& image, Compression compression, std::int16_t xOffset, std::int16_t yOffset);
 
 // The palette file: four unread bytes, then 768 bytes of 6-bit components.
 std::vector<std::uint8_t> buildPaletteFile(std::span<const std::uint8_t, kPaletteBytes> palette);

@@ -25,11 +25,12 @@ std::vector<std::uint8_t> bmpHeaderAndColourTable(int width, int height, const P
   putUInt32(out, 22, static_cast<std::uint32_t>(height));
   putUInt16(out, 26, 1);
   putUInt16(out, 28, 8);
+  const auto colours = widenedPalette(palette);
   for (int entry = 0; entry < kPaletteEntries; ++entry) {
     const std::size_t at = 54 + 4 * entry;
-    out[at] = widenComponent(palette[3 * entry + 2]);
-    out[at + 1] = widenComponent(palette[3 * entry + 1]);
-    out[at + 2] = widenComponent(palette[3 * entry]);
+    out[at] = colours[entry].blue;
+    out[at + 1] = colours[entry].green;
+    out[at + 2] = colours[entry].red;
   }
   return out;
 }

@@ -5,13 +5,13 @@
 #include <span>
 #include <string_view>
 
+#include "platform/palette.h"
+
 namespace qzgfx {
 
 inline constexpr int kScreenWidth = 320;
 inline constexpr int kScreenHeight = 200;
 inline constexpr int kScreenPixels = kScreenWidth * kScreenHeight;
-inline constexpr int kPaletteEntries = 256;
-inline constexpr int kPaletteBytes = 3 * kPaletteEntries;
 inline constexpr int kCellSize = 8;
 inline constexpr int kTextRows = 25;
 inline constexpr int kGraphicsTextColumns = 40;
@@ -23,13 +23,6 @@ inline constexpr int kFullScreenRegionBytes = kRegionHeaderBytes + kScreenPixels
 // StartupText is the text screen as the program found it; Text is the 80x25
 // screen that the exits switch to.
 enum class ScreenMode { StartupText = 0, Graphics = 1, Text = 2 };
-
-using Palette = std::array<std::uint8_t, kPaletteBytes>;
-
-// A 6-bit palette component widened to 8 bits, to the nearest value.
-constexpr std::uint8_t widenComponent(std::uint8_t component) {
-  return static_cast<std::uint8_t>(((component & 0x3F) * 255 + 31) / 63);
-}
 
 // The 320x200 screen of palette indices with its 40x25 grid of text cells,
 // and the 80x25 text screen. All drawing is done here, once, for every back

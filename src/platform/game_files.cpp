@@ -1,18 +1,14 @@
 #include "platform/game_files.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "platform/text_case.h"
+
 namespace qzgfx {
 namespace {
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
 
 bool isRegularFile(const std::filesystem::path& path) {
   std::error_code error;
@@ -44,7 +40,7 @@ std::optional<std::filesystem::path> matchingEntry(const std::filesystem::path& 
   if (error) return std::nullopt;
   for (const auto& entry : entries) {
     const std::string name = entry.path().filename().string();
-    if (sameIgnoringCase(name, part)) return folder / name;
+    if (equalIgnoringCase(name, part)) return folder / name;
   }
   return std::nullopt;
 }

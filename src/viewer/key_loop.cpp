@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "viewer/startup.h"
+#include "viewer/exits.h"
 
 namespace qzgfx {
 namespace {

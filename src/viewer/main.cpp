@@ -7,7 +7,8 @@ int main() {
   try {
     qzgfx::SdlPlatform platform;
     const int status = qzgfx::runViewer(platform);
-    platform.finish(std::cout);
+    // Failure messages belong on standard error, where scripts look for them.
+    platform.finish(status == 0 ? std::cout : std::cerr);
     return status;
   } catch (const qzgfx::WindowUnavailable& error) {
     std::cerr << "qzgfx: cannot open a window (" << error.what() << "); qzgfx-replay runs the viewer without one\n";

@@ -1,9 +1,9 @@
 #include "viewer/startup.h"
 
-#include <array>
 #include <string>
 
 #include "platform/game_files.h"
+#include "viewer/exits.h"
 
 namespace qzgfx {
 namespace {
@@ -12,12 +12,6 @@ constexpr std::string_view kPaletteName = "STATIC\\QZPAL.PAL";
 constexpr std::string_view kWhereToRun = "Make sure QZGFX.EXE is in the same directory as QZ.EXE";
 constexpr FilePosition kPaletteDataPosition = 5;
 constexpr int kOutlineColour = 15;
-
-constexpr std::array<std::string_view, 3> kTitleLines = {
-    "QZGFX 1.0 - graphics viewer for QZ",
-    "Shows the shapes, gumps and fonts of QZ and saves them as BMP files.",
-    "Free software under the MIT licence.",
-};
 
 // A palette file cut short leaves the missing components at 0.
 Palette readPalette(const std::filesystem::path& path) {
@@ -62,20 +56,6 @@ Step OpenArchive(Viewer& viewer) {
     return endWithMessage(viewer, {path + " holds no images!"});
   state.direction = 1;
   return Step::LoadShape;
-}
-
-Step Quit(Viewer& viewer) {
-  viewer.display.leaveToTextMode();
-  for (const std::string_view line : kTitleLines) viewer.display.printLine(line);
-  viewer.archive.close();
-  return Step::EndSuccess;
-}
-
-Step endWithMessage(Viewer& viewer, std::initializer_list<std::string_view> lines) {
-  viewer.display.leaveToTextMode();
-  for (const std::string_view line : lines) viewer.display.printLine(line);
-  viewer.archive.close();
-  return Step::EndFailure;
 }
 
 }  // namespace qzgfx

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "archive/frame_decoder.h"
-#include "viewer/startup.h"
+#include "viewer/exits.h"
 
 namespace qzgfx {
 namespace {

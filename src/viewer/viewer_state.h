@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -67,6 +68,11 @@ struct ViewerState {
 // The game's file name of the open archive, as the messages show it.
 std::string archivePath(const ViewerState& state);
 
+// The one store for a saved rectangle of the screen, large enough for all of
+// it. The panels, the save-area editor and the BMP writer take turns with it;
+// each overwrites what the one before left.
+using RegionBuffer = std::array<std::uint8_t, kFullScreenRegionBytes>;
+
 // One run of the viewer: its state, the tables made once at start-up, the
 // open archive and the machine it runs on.
 struct Viewer {
@@ -78,6 +84,7 @@ struct Viewer {
   ArchiveIndex archiveIndex;
   ShapeFrameTable shapeFrames;
   RowStartTable rowStarts;
+  RegionBuffer regionBuffer{};
   InputFile archive;
 };
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "platform/screen_text.h"
+#include "platform/headless/screen_text.h"
 
 namespace qzgfx {
 namespace {

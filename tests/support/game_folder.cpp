@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "platform/binary_file.h"
-#include "platform/screen_text.h"
+#include "platform/headless/screen_text.h"
 #include "viewer/run.h"
 
 namespace qzgfx::testing {
@@ -26,7 +26,7 @@ GameFolder::~GameFolder() {
 
 void GameFolder::writePalette(const Palette& palette) { writeFile("STATIC/QZPAL.PAL", buildPaletteFile(palette)); }
 
-ArchiveLayout GameFolder::writeArchive(std::string_view fileName, const std::vector<EntrySpec>& entries) {
+ArchiveLayout GameFolder::writeArchive(std::string_view fileName, const std::vector<EncodedEntry>& entries) {
   BuiltArchive built = buildArchive(entries);
   writeFile(std::filesystem::path("STATIC") / fileName, built.bytes);
   return built.layout;
@@ -79,22 +79,22 @@ ViewerRun runViewerIn(const GameFolder& folder, KeyScript script) {
   return run;
 }
 
-FrameSpec solidFrame(int width, int height, int colour, Compression compression, std::int16_t xOffset,
-                     std::int16_t yOffset) {
+EncodedFrame solidFrame(int width, int height, int colour, Compression compression, std::int16_t xOffset,
+                        std::int16_t yOffset) {
   FrameImage image(width, height);
   for (int& pixel : image.pixels) pixel = colour;
   return encodeFrame(image, compression, xOffset, yOffset);
 }
 
-ShapeSpec countingShape(int frameCount, int firstColour) {
-  ShapeSpec shape;
+EncodedShape countingShape(int frameCount, int firstColour) {
+  EncodedShape shape;
   for (int frame = 0; frame < frameCount; ++frame)
     shape.frames.push_back(solidFrame(frame + 1, 1, firstColour + frame));
   return shape;
 }
 
-FrameSpec rowFrame(Compression compression, int width, std::vector<std::uint8_t> row) {
-  FrameSpec frame;
+EncodedFrame rowFrame(Compression compression, int width, std::vector<std::uint8_t> row) {
+  EncodedFrame frame;
   frame.compression = static_cast<std::int16_t>(compression);
   frame.width = static_cast<std::int16_t>(width);
   frame.height = 1;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "archive/archive_writer.h"
-#include "platform/headless_platform.h"
+#include "platform/headless/headless_platform.h"
 
 namespace qzgfx::testing {
 
@@ -26,7 +26,7 @@ class GameFolder {
 
   void writePalette(const Palette& palette);
   // Writes STATIC/<fileName>; returns where the writer put the entries and frames.
-  ArchiveLayout writeArchive(std::string_view fileName, const std::vector<EntrySpec>& entries);
+  ArchiveLayout writeArchive(std::string_view fileName, const std::vector<EncodedEntry>& entries);
   void writeFile(const std::filesystem::path& relative, const std::vector<std::uint8_t>& bytes);
   std::vector<std::uint8_t> readFile(const std::filesystem::path& relative) const;
 
@@ -69,11 +69,11 @@ ViewerRun runViewerIn(const GameFolder& folder, KeyScript script = {});
 
 // Shapes for fixtures.
 // A frame of width x height in one colour, Normal or RLE.
-FrameSpec solidFrame(int width, int height, int colour, Compression compression = Compression::Normal,
-                     std::int16_t xOffset = 0, std::int16_t yOffset = 0);
+EncodedFrame solidFrame(int width, int height, int colour, Compression compression = Compression::Normal,
+                        std::int16_t xOffset = 0, std::int16_t yOffset = 0);
 // A shape of frameCount solid frames; frame f is (f + 1) x 1 pixels in colour firstColour + f.
-ShapeSpec countingShape(int frameCount, int firstColour);
+EncodedShape countingShape(int frameCount, int firstColour);
 // A one-row frame made of the given raw row bytes.
-FrameSpec rowFrame(Compression compression, int width, std::vector<std::uint8_t> row);
+EncodedFrame rowFrame(Compression compression, int width, std::vector<std::uint8_t> row);
 
 }  // namespace qzgfx::testing

@@ -38,7 +38,7 @@ class BadFilesTest : public ::testing::Test {
 };
 
 TEST_F(BadFilesTest, OnlyTheFirst2048EntriesAreUsed) {
-  std::vector<EntrySpec> entries(2100, countingShape(1, 40));
+  std::vector<EncodedEntry> entries(2100, countingShape(1, 40));
   folder.writeArchive("QZSHAPES.FLX", entries);
   const auto run = runViewerIn(folder, pressing({keys::left}));
   EXPECT_EQ(run.trimmedText(24), "Type: 2047/2047  Frame: 0/0");
@@ -66,7 +66,7 @@ TEST_F(BadFilesTest, OnlyTheFirst1550FramesAreUsed) {
 }
 
 TEST_F(BadFilesTest, AShapeWithoutFramesShowsNothingOfTheShapeBefore) {
-  ShapeSpec none;
+  EncodedShape none;
   ArchiveLayout layout = folder.writeArchive("QZSHAPES.FLX", {countingShape(2, 60), none, none});
   std::vector<std::uint8_t> bytes = folder.readFile("STATIC/QZSHAPES.FLX");
   putUInt16(bytes, layout.entries[2].offset + 4, 0xFFFE);  // a frame count of -2
@@ -81,7 +81,7 @@ TEST_F(BadFilesTest, AShapeWithoutFramesShowsNothingOfTheShapeBefore) {
 }
 
 TEST_F(BadFilesTest, OnlyTheFirst200RowsOfAFrameAreDrawn) {
-  ShapeSpec tall;
+  EncodedShape tall;
   tall.frames.push_back(solidFrame(10, 250, 70, Compression::Normal, 0, 198));  // rows from y = -40
   folder.writeArchive("QZSHAPES.FLX", {tall});
   const auto run = runViewerIn(folder);
@@ -92,10 +92,10 @@ TEST_F(BadFilesTest, OnlyTheFirst200RowsOfAFrameAreDrawn) {
 
 TEST_F(BadFilesTest, ANegativeWidthOrHeightDrawsNothing) {
   for (const auto& [width, height] : {std::pair{-5, 3}, std::pair{5, -3}}) {
-    FrameSpec frame = solidFrame(5, 3, 70);
+    EncodedFrame frame = solidFrame(5, 3, 70);
     frame.width = static_cast<std::int16_t>(width);
     frame.height = static_cast<std::int16_t>(height);
-    folder.writeArchive("QZSHAPES.FLX", {ShapeSpec{{frame}}});
+    folder.writeArchive("QZSHAPES.FLX", {EncodedShape{{frame}}});
     const auto run = runViewerIn(folder);
     EXPECT_EQ(run.exitStatus, 0);
     const std::string size = "Size: " + std::to_string(width) + "x" + std::to_string(height) + " ";
@@ -119,7 +119,7 @@ TEST_F(BadFilesTest, PositionsOutsideTheFileShowAnEmptyEntry) {
 
 TEST_F(BadFilesTest, AFrameCutShortByTheEndOfTheFileKeepsWhatItDrew) {
   const std::vector<std::uint8_t> bytes =
-      buildArchive({ShapeSpec{{rowFrame(Compression::Normal, 6, {0, 6, 1, 2, 3, 4, 5, 6})}}}).bytes;
+      buildArchive({EncodedShape{{rowFrame(Compression::Normal, 6, {0, 6, 1, 2, 3, 4, 5, 6})}}}).bytes;
   writeShapes({bytes.begin(), bytes.end() - 3});
   const auto run = runViewerIn(folder);
   EXPECT_EQ(run.exitStatus, 0);
@@ -131,7 +131,7 @@ TEST_F(BadFilesTest, AFrameCutShortByTheEndOfTheFileKeepsWhatItDrew) {
 // A small archive of every kind of frame, cut at every length: the viewer
 // always comes up or ends with its message, and never crashes or hangs.
 TEST_F(BadFilesTest, AnArchiveCutAtAnyLengthNeverCrashes) {
-  ShapeSpec shape;
+  EncodedShape shape;
   FrameImage image(7, 5);
   for (int y = 0; y < 5; ++y)
     for (int x = y; x < 7; ++x) image.at(x, y) = 30 + x;

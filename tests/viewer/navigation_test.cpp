@@ -15,7 +15,7 @@ using testing::runViewerIn;
 using testing::testPalette;
 
 // Entries: 0 empty, 1 with 3 frames, 2 with 2, 3 and 4 empty, 5 with 2, 6 with 1.
-std::vector<EntrySpec> gappedArchive() {
+std::vector<EncodedEntry> gappedArchive() {
   return {std::nullopt, countingShape(3, 10), countingShape(2, 20), std::nullopt,
           std::nullopt, countingShape(2, 30), countingShape(1, 40)};
 }

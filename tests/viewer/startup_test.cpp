@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/screen_text.h"
+#include "platform/headless/screen_text.h"
 #include "support/game_folder.h"
 #include "viewer/run.h"
 

@@ -24,7 +24,7 @@ class ViewAreaTest : public ::testing::Test {
 };
 
 TEST_F(ViewAreaTest, TheFirstFrameOfTheFirstNonEmptyEntryStandsAtTheOrigin) {
-  ShapeSpec shape;
+  EncodedShape shape;
   shape.frames.push_back(solidFrame(4, 3, 77, Compression::Rle, 1, 2));
   folder.writeArchive("QZSHAPES.FLX", {std::nullopt, std::nullopt, shape});
   const auto run = runViewerIn(folder);
@@ -39,8 +39,8 @@ TEST_F(ViewAreaTest, TheFirstFrameOfTheFirstNonEmptyEntryStandsAtTheOrigin) {
 }
 
 TEST_F(ViewAreaTest, TheStatusRowsNameTypeFrameAndSize) {
-  std::vector<EntrySpec> entries(1024);
-  ShapeSpec shape = countingShape(8, 40);
+  std::vector<EncodedEntry> entries(1024);
+  EncodedShape shape = countingShape(8, 40);
   shape.frames[2] = solidFrame(32, 48, 90, Compression::Normal, 16, 47);
   entries[5] = shape;
   folder.writeArchive("QZSHAPES.FLX", entries);
@@ -84,7 +84,7 @@ TEST_F(ViewAreaTest, TheSaveAreaBoxOutlinesTheWholeViewAtFirst) {
 }
 
 TEST_F(ViewAreaTest, AFrameLargerThanTheViewDrawsOverTheFrameAndStatusRowsUntilTheNextDraw) {
-  ShapeSpec large;
+  EncodedShape large;
   large.frames.push_back(solidFrame(320, 200, 90, Compression::Rle, 160, 158));  // covers the whole screen
   large.frames.push_back(solidFrame(1, 1, 91));
   folder.writeArchive("QZSHAPES.FLX", {large});
@@ -103,7 +103,7 @@ TEST_F(ViewAreaTest, AFrameLargerThanTheViewDrawsOverTheFrameAndStatusRowsUntilT
 TEST_F(ViewAreaTest, AnUnknownCompressionEndsTheProgramWithItsNumber) {
   for (const auto& [compression, message] :
        {std::pair{2, "Unknown compression type: 2 "}, std::pair{-1, "Unknown compression type:-1 "}}) {
-    ShapeSpec shape;
+    EncodedShape shape;
     shape.frames.push_back(solidFrame(2, 2, 50));
     shape.frames.back().compression = static_cast<std::int16_t>(compression);
     folder.writeArchive("QZSHAPES.FLX", {shape});

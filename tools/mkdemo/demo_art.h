@@ -7,59 +7,59 @@
 namespace qzgfx::demo {
 
 // The shapes of the demo, one function a shape. Plants and stones:
-ShapeSpec oakTree();
-ShapeSpec pineTree();
-ShapeSpec rocks();
-ShapeSpec bush();
-ShapeSpec mushrooms();
-ShapeSpec flowers();
+EncodedShape oakTree();
+EncodedShape pineTree();
+EncodedShape rocks();
+EncodedShape bush();
+EncodedShape mushrooms();
+EncodedShape flowers();
 
 // Things to pick up or open:
-ShapeSpec spinningCoin();
-ShapeSpec spinningGem();
-ShapeSpec barrel();
-ShapeSpec chest();
-ShapeSpec sword();
-ShapeSpec potions();
-ShapeSpec keyAndGold();
+EncodedShape spinningCoin();
+EncodedShape spinningGem();
+EncodedShape barrel();
+EncodedShape chest();
+EncodedShape sword();
+EncodedShape potions();
+EncodedShape keyAndGold();
 
 // Creatures:
-ShapeSpec walker();
-ShapeSpec slime();
-ShapeSpec bat();
-ShapeSpec ghost();
+EncodedShape walker();
+EncodedShape slime();
+EncodedShape bat();
+EncodedShape ghost();
 
 // Fire and light:
-ShapeSpec wallTorch();
-ShapeSpec campfire();
-ShapeSpec cauldron();
-ShapeSpec lampPost();
-ShapeSpec crystalBall();
+EncodedShape wallTorch();
+EncodedShape campfire();
+EncodedShape cauldron();
+EncodedShape lampPost();
+EncodedShape crystalBall();
 
 // Buildings and their parts:
-ShapeSpec signpost();
-ShapeSpec door();
-ShapeSpec stoneWall();
-ShapeSpec well();
-ShapeSpec windmill();
-ShapeSpec gravestone();
-ShapeSpec tent();
+EncodedShape signpost();
+EncodedShape door();
+EncodedShape stoneWall();
+EncodedShape well();
+EncodedShape windmill();
+EncodedShape gravestone();
+EncodedShape tent();
 
 // Furniture:
-ShapeSpec anvil();
-ShapeSpec tableAndStool();
-ShapeSpec bed();
-ShapeSpec bookshelf();
+EncodedShape anvil();
+EncodedShape tableAndStool();
+EncodedShape bed();
+EncodedShape bookshelf();
 
 // Wider and taller than the view area.
-ShapeSpec panorama();
+EncodedShape panorama();
 // Rows written by hand with RLE repeats of length 0, which colour two pixels.
-ShapeSpec rain();
-ShapeSpec sparkles();
+EncodedShape rain();
+EncodedShape sparkles();
 
 // The entries of the three archives.
-std::vector<EntrySpec> demoShapes();
-std::vector<EntrySpec> demoGumps();
-std::vector<EntrySpec> demoFonts();
+std::vector<EncodedEntry> demoShapes();
+std::vector<EncodedEntry> demoGumps();
+std::vector<EncodedEntry> demoFonts();
 
 }  // namespace qzgfx::demo

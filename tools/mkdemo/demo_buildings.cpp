@@ -22,7 +22,7 @@ int masonry(int x, int y, int blockWidth, int blockHeight, double light) {
 
 }  // namespace
 
-ShapeSpec signpost() {
+EncodedShape signpost() {
   Canvas canvas(42, 48);
   canvas.thickLine({20, 47}, {20, 8}, 2, upright(Ramp::Wood));
   canvas.fillPolygon({{3, 9}, {33, 9}, {40, 15.5}, {33, 22}, {3, 22}}, [](int x, int y, double nx, double ny) {
@@ -34,8 +34,8 @@ ShapeSpec signpost() {
   return {{footFrame(canvas, Compression::Normal)}};
 }
 
-ShapeSpec door() {
-  ShapeSpec shape;
+EncodedShape door() {
+  EncodedShape shape;
   for (const bool open : {false, true}) {
     Canvas canvas(34, 50);
     auto arch = [](int x, int y, double, double) { return masonry(x, y, 9, 5, 0.55); };
@@ -65,7 +65,7 @@ ShapeSpec door() {
   return shape;
 }
 
-ShapeSpec stoneWall() {
+EncodedShape stoneWall() {
   Canvas canvas(66, 48);
   for (int merlon = 0; merlon < 4; ++merlon)
     canvas.fillRect(1 + merlon * 17, 0, 12, 9, [](int x, int y, double, double) { return masonry(x, y, 12, 6, 0.6); });
@@ -74,7 +74,7 @@ ShapeSpec stoneWall() {
   return {{footFrame(canvas, Compression::Normal)}};
 }
 
-ShapeSpec well() {
+EncodedShape well() {
   Canvas canvas(46, 60);
   constexpr double kMiddle = 23;
   for (const double post : {7.0, 39.0}) canvas.fillRect(static_cast<int>(post) - 1, 12, 3, 30, upright(Ramp::Wood));
@@ -103,8 +103,8 @@ ShapeSpec well() {
   return {{footFrame(canvas, Compression::Normal)}};
 }
 
-ShapeSpec windmill() {
-  ShapeSpec shape;
+EncodedShape windmill() {
+  EncodedShape shape;
   constexpr int kFrames = 4;
   constexpr Point kHub = {33, 33};
   for (int frame = 0; frame < kFrames; ++frame) {
@@ -141,8 +141,8 @@ ShapeSpec windmill() {
   return shape;
 }
 
-ShapeSpec gravestone() {
-  ShapeSpec shape;
+EncodedShape gravestone() {
+  EncodedShape shape;
   for (const bool mossy : {false, true}) {
     Canvas canvas(28, 34);
     canvas.fillEllipse({14, 32}, 13, 3, [](int x, int y, double, double) {
@@ -164,7 +164,7 @@ ShapeSpec gravestone() {
   return shape;
 }
 
-ShapeSpec tent() {
+EncodedShape tent() {
   Canvas canvas(58, 44);
   canvas.line({29, 0}, {29, 6}, shade(Ramp::Wood, 8));
   canvas.fillPolygon({{1, 43}, {57, 43}, {29, 5}}, [](int x, int y, double nx, double) {

@@ -100,7 +100,7 @@ double smoothNoise(double x, double y, double cellSize, int seed) {
   return top + (bottom - top) * ty;
 }
 
-FrameSpec footFrame(const Canvas& canvas, Compression compression) {
+EncodedFrame footFrame(const Canvas& canvas, Compression compression) {
   return encodeFrame(canvas.image(), compression, static_cast<std::int16_t>(canvas.width() / 2),
                      static_cast<std::int16_t>(canvas.height() - 1));
 }

@@ -125,6 +125,6 @@ inline auto upright(Ramp ramp, double dim = 0.0) {
 }
 
 // Frames whose origin is the figure's foot: the middle of its bottom row.
-FrameSpec footFrame(const Canvas& canvas, Compression compression);
+EncodedFrame footFrame(const Canvas& canvas, Compression compression);
 
 }  // namespace qzgfx::demo

@@ -14,7 +14,7 @@ Point along(Point from, double angle, double length) {
 }
 
 // A creature that flies or floats: its origin lies on the ground below it.
-FrameSpec hovering(const Canvas& canvas, Compression compression, int height) {
+EncodedFrame hovering(const Canvas& canvas, Compression compression, int height) {
   return encodeFrame(canvas.image(), compression, static_cast<std::int16_t>(canvas.width() / 2),
                      static_cast<std::int16_t>(canvas.height() - 1 + height));
 }
@@ -49,8 +49,8 @@ void drawArm(Canvas& canvas, Point shoulder, double swing, double dim) {
 
 }  // namespace
 
-ShapeSpec walker() {
-  ShapeSpec shape;
+EncodedShape walker() {
+  EncodedShape shape;
   constexpr int kFrames = 8;
   for (int frame = 0; frame < kFrames; ++frame) {
     const double phase = frame * 2 * kPi / kFrames;
@@ -83,8 +83,8 @@ ShapeSpec walker() {
   return shape;
 }
 
-ShapeSpec slime() {
-  ShapeSpec shape;
+EncodedShape slime() {
+  EncodedShape shape;
   constexpr int kFrames = 4;
   for (int frame = 0; frame < kFrames; ++frame) {
     const double squash = std::sin(frame * 2 * kPi / kFrames);
@@ -106,8 +106,8 @@ ShapeSpec slime() {
   return shape;
 }
 
-ShapeSpec bat() {
-  ShapeSpec shape;
+EncodedShape bat() {
+  EncodedShape shape;
   for (const double lift : {-7.0, 6.0}) {
     Canvas canvas(40, 28);
     for (const double side : {-1.0, 1.0}) {
@@ -141,8 +141,8 @@ ShapeSpec bat() {
 }
 
 // The lower part fades out through a dither of left-out pixels.
-ShapeSpec ghost() {
-  ShapeSpec shape;
+EncodedShape ghost() {
+  EncodedShape shape;
   for (int frame = 0; frame < 2; ++frame) {
     Canvas canvas(30, 38);
     std::vector<Point> body = {{3, 13}, {27, 13}};

@@ -33,7 +33,7 @@ std::optional<InkColumns> inkColumns(const Glyph& glyph) {
 }
 
 // Proportional white letters, a pixel apart.
-FrameSpec plainGlyph(const Glyph& glyph) {
+EncodedFrame plainGlyph(const Glyph& glyph) {
   const auto columns = inkColumns(glyph);
   if (!columns) return encodeFrame(Canvas(kSpaceWidth, kCellSize).image(), Compression::Normal, 0, 0);
   Canvas canvas(columns->last - columns->first + 2, kCellSize);
@@ -44,7 +44,7 @@ FrameSpec plainGlyph(const Glyph& glyph) {
 }
 
 // Twice the size in gold that darkens downwards, with a black shadow.
-FrameSpec largeGlyph(const Glyph& glyph) {
+EncodedFrame largeGlyph(const Glyph& glyph) {
   constexpr int kScale = 2;
   constexpr int kShadow = 2;
   const auto columns = inkColumns(glyph);
@@ -68,7 +68,7 @@ FrameSpec largeGlyph(const Glyph& glyph) {
 }
 
 // Fixed-width red letters ringed in black, readable on any ground.
-FrameSpec ringedGlyph(const Glyph& glyph) {
+EncodedFrame ringedGlyph(const Glyph& glyph) {
   Canvas canvas(kCellSize + 2, kCellSize + 2);
   for (int row = 0; row < kCellSize; ++row)
     for (int column = 0; column < kCellSize; ++column)
@@ -77,14 +77,14 @@ FrameSpec ringedGlyph(const Glyph& glyph) {
   return encodeFrame(canvas.image(), Compression::Rle, 0, 0);
 }
 
-ShapeSpec font(FrameSpec (*drawGlyph)(const Glyph&)) {
-  ShapeSpec shape;
+EncodedShape font(EncodedFrame (*drawGlyph)(const Glyph&)) {
+  EncodedShape shape;
   for (int code = kFirstCode; code <= kLastCode; ++code) shape.frames.push_back(drawGlyph(kGlyphSet.glyphs[code]));
   return shape;
 }
 
 }  // namespace
 
-std::vector<EntrySpec> demoFonts() { return {font(plainGlyph), font(largeGlyph), font(ringedGlyph)}; }
+std::vector<EncodedEntry> demoFonts() { return {font(plainGlyph), font(largeGlyph), font(ringedGlyph)}; }
 
 }  // namespace qzgfx::demo

@@ -13,7 +13,7 @@ int woodFace(int x, int y, double nx, double ny, double light) {
 
 }  // namespace
 
-ShapeSpec anvil() {
+EncodedShape anvil() {
   Canvas canvas(38, 32);
   canvas.fillRect(9, 22, 20, 10, [](int x, int y, double nx, double ny) { return woodFace(x, y, nx, ny, 0.45); });
   canvas.fillPolygon({{1, 5},
@@ -38,7 +38,7 @@ ShapeSpec anvil() {
   return {{footFrame(canvas, Compression::Normal)}};
 }
 
-ShapeSpec tableAndStool() {
+EncodedShape tableAndStool() {
   Canvas table(50, 32);
   for (const int leg : {5, 42}) table.fillRect(leg, 10, 3, 22, upright(Ramp::Wood, 0.2));
   table.fillPolygon({{6, 1}, {44, 1}, {49, 7}, {1, 7}},
@@ -56,7 +56,7 @@ ShapeSpec tableAndStool() {
   return {{footFrame(table, Compression::Normal), footFrame(stool, Compression::Normal)}};
 }
 
-ShapeSpec bed() {
+EncodedShape bed() {
   Canvas canvas(60, 38);
   canvas.fillRect(1, 4, 6, 34, [](int x, int y, double nx, double ny) { return woodFace(x, y, nx, ny, 0.5); });
   canvas.fillEllipse({4, 5}, 3, 3, rounded(Ramp::Wood));
@@ -73,7 +73,7 @@ ShapeSpec bed() {
   return {{footFrame(canvas, Compression::Normal)}};
 }
 
-ShapeSpec bookshelf() {
+EncodedShape bookshelf() {
   Canvas canvas(42, 58);
   canvas.fillRect(0, 0, 42, 58, [](int x, int y, double nx, double ny) { return woodFace(x, y, nx, ny, 0.5); });
   constexpr std::array kCovers = {Ramp::Red, Ramp::Blue, Ramp::Green, Ramp::Violet, Ramp::Gold, Ramp::Teal, Ramp::Rose};

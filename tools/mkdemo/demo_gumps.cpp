@@ -11,7 +11,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 // Gumps are drawn from their top-left corner.
-FrameSpec gumpFrame(const Canvas& canvas, Compression compression) {
+EncodedFrame gumpFrame(const Canvas& canvas, Compression compression) {
   return encodeFrame(canvas.image(), compression, 0, 0);
 }
 
@@ -49,7 +49,7 @@ void centredText(Canvas& canvas, int y, std::string_view text, int colour) {
   canvas.text((canvas.width() - static_cast<int>(text.size()) * kCellSize) / 2, y, text, colour);
 }
 
-ShapeSpec backpack() {
+EncodedShape backpack() {
   Canvas canvas(188, 132);
   canvas.fillRect(0, 0, 188, 132, [](int x, int y, double nx, double ny) {
     return tone(Ramp::Wood, 0.5 - (nx + ny) * 0.05 - grain(x / 4, y, 311) * 0.12, x, y);
@@ -71,8 +71,8 @@ ShapeSpec backpack() {
   return {{gumpFrame(canvas, Compression::Normal)}};
 }
 
-ShapeSpec button(std::string_view label, int width, Compression compression) {
-  ShapeSpec shape;
+EncodedShape button(std::string_view label, int width, Compression compression) {
+  EncodedShape shape;
   for (const bool pressed : {false, true}) {
     Canvas canvas(width, 18);
     canvas.fillRect(0, 0, width, 18, [pressed](int x, int y, double, double ny) {
@@ -90,7 +90,7 @@ ShapeSpec button(std::string_view label, int width, Compression compression) {
   return shape;
 }
 
-ShapeSpec scroll() {
+EncodedShape scroll() {
   Canvas canvas(172, 124);
   canvas.fillRect(10, 10, 152, 104, parchment);
   for (const int top : {1, 111}) {
@@ -107,8 +107,8 @@ ShapeSpec scroll() {
   return {{gumpFrame(canvas, Compression::Rle)}};
 }
 
-ShapeSpec healthGauge() {
-  ShapeSpec shape;
+EncodedShape healthGauge() {
+  EncodedShape shape;
   constexpr int kSteps = 5;
   for (int step = 0; step <= kSteps; ++step) {
     Canvas canvas(108, 16);
@@ -125,8 +125,8 @@ ShapeSpec healthGauge() {
   return shape;
 }
 
-ShapeSpec checkbox() {
-  ShapeSpec shape;
+EncodedShape checkbox() {
+  EncodedShape shape;
   for (const bool ticked : {false, true}) {
     Canvas canvas(14, 14);
     canvas.fillRect(0, 0, 14, 14, shade(Ramp::Sand, 12));
@@ -140,7 +140,7 @@ ShapeSpec checkbox() {
   return shape;
 }
 
-ShapeSpec medallion() {
+EncodedShape medallion() {
   Canvas canvas(66, 66);
   canvas.fillEllipse({33, 33}, 32, 32, [](int x, int y, double nx, double ny) {
     const double r = std::hypot(nx, ny);
@@ -159,7 +159,7 @@ ShapeSpec medallion() {
   return {{gumpFrame(canvas, Compression::Rle)}};
 }
 
-ShapeSpec dialogueBox() {
+EncodedShape dialogueBox() {
   Canvas canvas(308, 60);
   canvas.fillRect(0, 0, 308, 60, [](int x, int y, double, double ny) {
     return tone(Ramp::Stone, 0.55 - ny * 0.1 - grain(x, y, 321) * 0.1, x, y);
@@ -173,8 +173,8 @@ ShapeSpec dialogueBox() {
   return {{gumpFrame(canvas, Compression::Normal)}};
 }
 
-ShapeSpec scrollBar() {
-  ShapeSpec shape;
+EncodedShape scrollBar() {
+  EncodedShape shape;
   for (int position = 0; position < 3; ++position) {
     Canvas canvas(14, 104);
     canvas.fillRect(0, 0, 14, 104, shade(Ramp::Stone, 4));
@@ -198,7 +198,7 @@ ShapeSpec scrollBar() {
 
 }  // namespace
 
-std::vector<EntrySpec> demoGumps() {
+std::vector<EncodedEntry> demoGumps() {
   return {backpack(),
           button("OK", 48, Compression::Rle),
           button("CANCEL", 64, Compression::Normal),

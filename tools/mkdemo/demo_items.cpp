@@ -9,7 +9,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-FrameSpec placed(const Canvas& canvas, Compression compression, std::int16_t xOffset, std::int16_t yOffset) {
+EncodedFrame placed(const Canvas& canvas, Compression compression, std::int16_t xOffset, std::int16_t yOffset) {
   return encodeFrame(canvas.image(), compression, xOffset, yOffset);
 }
 
@@ -29,8 +29,8 @@ void drawCoin(Canvas& canvas, Point centre, double radius, double angle, double 
 
 }  // namespace
 
-ShapeSpec spinningCoin() {
-  ShapeSpec shape;
+EncodedShape spinningCoin() {
+  EncodedShape shape;
   constexpr int kFrames = 8;
   for (int frame = 0; frame < kFrames; ++frame) {
     Canvas canvas(26, 26);
@@ -41,8 +41,8 @@ ShapeSpec spinningCoin() {
   return shape;
 }
 
-ShapeSpec spinningGem() {
-  ShapeSpec shape;
+EncodedShape spinningGem() {
+  EncodedShape shape;
   constexpr int kFrames = 6;
   constexpr int kSides = 6;
   constexpr double kMiddle = 11;
@@ -75,8 +75,8 @@ ShapeSpec spinningGem() {
   return shape;
 }
 
-ShapeSpec barrel() {
-  ShapeSpec shape;
+EncodedShape barrel() {
+  EncodedShape shape;
   for (const bool open : {false, true}) {
     Canvas canvas(32, 38);
     constexpr double kMiddle = 16;
@@ -107,8 +107,8 @@ ShapeSpec barrel() {
   return shape;
 }
 
-ShapeSpec chest() {
-  ShapeSpec shape;
+EncodedShape chest() {
+  EncodedShape shape;
   for (const bool open : {false, true}) {
     Canvas canvas(42, 36);
     auto planks = [](int x, int y, double nx, double ny) {
@@ -144,7 +144,7 @@ ShapeSpec chest() {
 }
 
 // Lying on the ground down and to the right of the origin.
-ShapeSpec sword() {
+EncodedShape sword() {
   Canvas canvas(46, 12);
   canvas.fillPolygon({{15, 4}, {39, 4}, {45, 5.5}, {39, 7}, {15, 7}}, [](int x, int y, double, double ny) {
     return tone(Ramp::Grey, (ny < 0 ? 0.95 : 0.55) - x * 0.004, x, y);
@@ -160,8 +160,8 @@ ShapeSpec sword() {
   return {{placed(canvas, Compression::Normal, -6, -6)}};
 }
 
-ShapeSpec potions() {
-  ShapeSpec shape;
+EncodedShape potions() {
+  EncodedShape shape;
   for (const Ramp liquid : {Ramp::Red, Ramp::Blue, Ramp::Green, Ramp::Violet}) {
     Canvas canvas(16, 22);
     canvas.fillRect(6, 3, 4, 6, [](int x, int y, double nx, double) { return tone(Ramp::Teal, 0.3 - nx * 0.2, x, y); });
@@ -178,7 +178,7 @@ ShapeSpec potions() {
   return shape;
 }
 
-ShapeSpec keyAndGold() {
+EncodedShape keyAndGold() {
   Canvas key(22, 10);
   key.fillEllipse({5, 5}, 4.5, 4.5, [](int x, int y, double nx, double ny) {
     if (std::hypot(nx, ny) < 0.5) return FrameImage::kTransparent;

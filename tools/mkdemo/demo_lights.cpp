@@ -35,8 +35,8 @@ void drawFlame(Canvas& canvas, const Flame& flame, int frame) {
 
 }  // namespace
 
-ShapeSpec wallTorch() {
-  ShapeSpec shape;
+EncodedShape wallTorch() {
+  EncodedShape shape;
   for (int frame = 0; frame < 4; ++frame) {
     Canvas canvas(18, 50);
     canvas.thickLine({9, 48}, {9, 27}, 1.8, upright(Ramp::Wood));
@@ -49,8 +49,8 @@ ShapeSpec wallTorch() {
   return shape;
 }
 
-ShapeSpec campfire() {
-  ShapeSpec shape;
+EncodedShape campfire() {
+  EncodedShape shape;
   for (int frame = 0; frame < 4; ++frame) {
     Canvas canvas(46, 42);
     auto stones = [&canvas](bool front) {
@@ -75,8 +75,8 @@ ShapeSpec campfire() {
   return shape;
 }
 
-ShapeSpec cauldron() {
-  ShapeSpec shape;
+EncodedShape cauldron() {
+  EncodedShape shape;
   for (int frame = 0; frame < 3; ++frame) {
     Canvas canvas(38, 40);
     for (const double leg : {9.0, 29.0}) canvas.thickLine({19, 30}, {leg, 39}, 1.3, shade(Ramp::Grey, 4));
@@ -97,8 +97,8 @@ ShapeSpec cauldron() {
 }
 
 // Lit, its light falls round the lantern as a thinning dither.
-ShapeSpec lampPost() {
-  ShapeSpec shape;
+EncodedShape lampPost() {
+  EncodedShape shape;
   for (const bool lit : {true, false}) {
     Canvas canvas(34, 76);
     constexpr Point kLantern = {17, 14};
@@ -123,8 +123,8 @@ ShapeSpec lampPost() {
   return shape;
 }
 
-ShapeSpec crystalBall() {
-  ShapeSpec shape;
+EncodedShape crystalBall() {
+  EncodedShape shape;
   for (int frame = 0; frame < 3; ++frame) {
     Canvas canvas(26, 32);
     canvas.fillPolygon({{4, 31}, {22, 31}, {18, 22}, {8, 22}}, upright(Ramp::Gold, 0.1));

@@ -61,7 +61,7 @@ Canvas oakCanvas(const LeafColour& leaves) {
 
 }  // namespace
 
-ShapeSpec oakTree() {
+EncodedShape oakTree() {
   const LeafColour summer = [](int x, int y, double b) { return tone(Ramp::Leaf, b, x, y); };
   const LeafColour autumn = [](int x, int y, double b) {
     return tone(smoothNoise(x, y, 6.0, 11) > 0.62 ? Ramp::Red : Ramp::Gold, b - 0.05, x, y);
@@ -69,14 +69,14 @@ ShapeSpec oakTree() {
   const LeafColour blossom = [](int x, int y, double b) {
     return smoothNoise(x, y, 2.5, 5) > 0.6 ? tone(Ramp::Rose, b + 0.25, x, y) : tone(Ramp::Leaf, b, x, y);
   };
-  ShapeSpec shape;
+  EncodedShape shape;
   for (const LeafColour& leaves : {summer, autumn, blossom})
     shape.frames.push_back(footFrame(oakCanvas(leaves), Compression::Normal));
   return shape;
 }
 
-ShapeSpec pineTree() {
-  ShapeSpec shape;
+EncodedShape pineTree() {
+  EncodedShape shape;
   for (const bool snowy : {false, true}) {
     Canvas canvas(48, 100);
     canvas.fillRect(21, 82, 6, 18, upright(Ramp::Wood));
@@ -102,7 +102,7 @@ ShapeSpec pineTree() {
   return shape;
 }
 
-ShapeSpec rocks() {
+EncodedShape rocks() {
   auto stone = [](double dim) {
     return [dim](int x, int y, double nx, double ny) {
       const double lumps = smoothNoise(x, y, 4.0, 21) - 0.5;
@@ -132,8 +132,8 @@ ShapeSpec rocks() {
            footFrame(mossy, Compression::Normal)}};
 }
 
-ShapeSpec bush() {
-  ShapeSpec shape;
+EncodedShape bush() {
+  EncodedShape shape;
   for (const bool berries : {false, true}) {
     Canvas canvas(44, 28);
     drawFoliage(canvas, {{{12, 18}, 11, 9}, {{32, 18}, 11, 9}, {{22, 12}, 14, 11}, {{14, 20}, 9, 7}, {{30, 20}, 10, 7}},
@@ -150,7 +150,7 @@ ShapeSpec bush() {
   return shape;
 }
 
-ShapeSpec mushrooms() {
+EncodedShape mushrooms() {
   Canvas canvas(34, 22);
   struct Mushroom {
     double x;
@@ -170,8 +170,8 @@ ShapeSpec mushrooms() {
   return {{footFrame(canvas, Compression::Rle)}};
 }
 
-ShapeSpec flowers() {
-  ShapeSpec shape;
+EncodedShape flowers() {
+  EncodedShape shape;
   for (const Ramp petals : {Ramp::Rose, Ramp::Gold, Ramp::Violet}) {
     Canvas canvas(30, 22);
     for (int stem = 0; stem < 4; ++stem) {

@@ -71,7 +71,7 @@ void drawForeground(Canvas& canvas) {
 
 }  // namespace
 
-ShapeSpec panorama() {
+EncodedShape panorama() {
   Canvas canvas(kWidth, kHeight);
   for (int y = 0; y < kHorizon + 10; ++y)
     for (int x = 0; x < kWidth; ++x) canvas.plot(x, y, skyColour(x, y));

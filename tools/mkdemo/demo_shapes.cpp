@@ -4,7 +4,7 @@ namespace qzgfx::demo {
 
 // Empty entries lie alone and in runs, as they do in the game's archives; the
 // viewer starts on entry 0 and must pass over it.
-std::vector<EntrySpec> demoShapes() {
+std::vector<EncodedEntry> demoShapes() {
   return {
       std::nullopt,    oakTree(),    pineTree(),   walker(),    spinningCoin(), barrel(),     chest(),
       wallTorch(),     std::nullopt, std::nullopt, rocks(),     bush(),         campfire(),   signpost(),

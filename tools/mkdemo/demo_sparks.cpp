@@ -44,8 +44,8 @@ struct Repeat {
 
 using RepeatRows = std::vector<std::vector<Repeat>>;
 
-FrameSpec handWrittenFrame(int width, RepeatRows rows, std::int16_t xOffset, std::int16_t yOffset) {
-  FrameSpec frame;
+EncodedFrame handWrittenFrame(int width, RepeatRows rows, std::int16_t xOffset, std::int16_t yOffset) {
+  EncodedFrame frame;
   frame.compression = static_cast<std::int16_t>(Compression::Rle);
   frame.width = static_cast<std::int16_t>(width);
   frame.height = static_cast<std::int16_t>(rows.size());
@@ -67,13 +67,13 @@ FrameSpec handWrittenFrame(int width, RepeatRows rows, std::int16_t xOffset, std
 
 // Slanting streaks of two-pixel dashes that fall a third of the picture a
 // frame, so that three frames loop, over puddles drawn with ordinary repeats.
-ShapeSpec rain() {
+EncodedShape rain() {
   constexpr int kWidth = 64;
   constexpr int kHeight = 54;
   constexpr int kStreak = 7;
   constexpr int kFrames = 3;
   constexpr int kDrops = 14;
-  ShapeSpec shape;
+  EncodedShape shape;
   for (int frame = 0; frame < kFrames; ++frame) {
     RepeatRows rows(kHeight);
     for (int drop = 0; drop < kDrops; ++drop) {
@@ -97,7 +97,7 @@ ShapeSpec rain() {
 
 // Twinkling stars in the air above the origin: a bar of one repeat across,
 // and two-pixel dashes above and below it that grow and shrink in turn.
-ShapeSpec sparkles() {
+EncodedShape sparkles() {
   constexpr int kSize = 40;
   constexpr int kFrames = 4;
   struct Star {
@@ -106,7 +106,7 @@ ShapeSpec sparkles() {
     int phase;
   };
   constexpr Star kStars[] = {{8, 8, 0}, {28, 6, 1}, {19, 19, 2}, {6, 30, 3}, {31, 31, 1}};
-  ShapeSpec shape;
+  EncodedShape shape;
   for (int frame = 0; frame < kFrames; ++frame) {
     RepeatRows rows(kSize);
     for (const Star& star : kStars) {

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "platform/binary_file.h"
-#include "platform/headless_platform.h"
-#include "platform/key_script.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/key_script.h"
 #include "screen_files.h"
 #include "viewer/run.h"
 

@@ -2,12 +2,11 @@
 
 #include <png.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "export/bmp_format.h"
-#include "platform/screen_text.h"
+#include "platform/headless/screen_text.h"
+#include "platform/text_case.h"
 
 namespace qzgfx {
 namespace {
@@ -38,12 +37,9 @@ std::vector<std::uint8_t> encodePng(const Display& screen) {
   png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color colours[kPaletteEntries];
-  const Palette& palette = screen.palette();
-  for (int entry = 0; entry < kPaletteEntries; ++entry) {
-    colours[entry].red = widenComponent(palette[3 * entry]);
-    colours[entry].green = widenComponent(palette[3 * entry + 1]);
-    colours[entry].blue = widenComponent(palette[3 * entry + 2]);
-  }
+  const auto widened = widenedPalette(screen.palette());
+  for (int entry = 0; entry < kPaletteEntries; ++entry)
+    colours[entry] = {widened[entry].red, widened[entry].green, widened[entry].blue};
   png_set_PLTE(png, info, colours, kPaletteEntries);
   png_write_info(png, info);
   const auto& pixels = screen.pixels();
@@ -58,9 +54,7 @@ std::vector<std::uint8_t> encodePng(const Display& screen) {
 }  // namespace
 
 std::optional<ScreenFileFormat> screenFileFormat(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
+  const std::string extension = asciiLowerCased(std::filesystem::path(path).extension().string());
   if (extension == ".bmp") return ScreenFileFormat::Bmp;
   if (extension == ".png") return ScreenFileFormat::Png;
   if (extension == ".raw") return ScreenFileFormat::Raw;

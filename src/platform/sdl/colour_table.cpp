@@ -4,11 +4,11 @@ namespace qzgfx::sdl {
 
 ColourTable colourTable(const Palette& palette) {
   ColourTable table{};
+  const auto colours = widenedPalette(palette);
   for (int entry = 0; entry < kPaletteEntries; ++entry) {
-    const std::uint32_t red = widenComponent(palette[3 * entry]);
-    const std::uint32_t green = widenComponent(palette[3 * entry + 1]);
-    const std::uint32_t blue = widenComponent(palette[3 * entry + 2]);
-    table[entry] = 0xFF000000u | red << 16 | green << 8 | blue;
+    const RgbColour& colour = colours[entry];
+    table[entry] = 0xFF000000u | static_cast<std::uint32_t>(colour.red) << 16 |
+                   static_cast<std::uint32_t>(colour.green) << 8 | colour.blue;
   }
   return table;
 }

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/screen_text.h"
 #include "platform/sdl/private/sdl_keys.h"
 #include "platform/sdl/private/sdl_screen.h"
 #include "platform/sdl/private/sdl_speaker.h"
 #include "platform/speaker.h"
+#include "platform/text_screen.h"
 
 namespace qzgfx {
 namespace {
@@ -150,9 +150,9 @@ void SdlPlatform::finish(std::ostream& out) {
   if (screen.mode() == ScreenMode::Graphics) return;
   int lastRow = 0;
   for (int row = 1; row <= kTextRows; ++row) {
-    if (!trimmedScreenTextRow(screen, row).empty()) lastRow = row;
+    if (!withoutTrailingBlanks(textScreenRow(screen, row)).empty()) lastRow = row;
   }
-  for (int row = 1; row <= lastRow; ++row) out << trimmedScreenTextRow(screen, row) << '\n';
+  for (int row = 1; row <= lastRow; ++row) out << withoutTrailingBlanks(textScreenRow(screen, row)) << '\n';
 }
 
 }  // namespace qzgfx

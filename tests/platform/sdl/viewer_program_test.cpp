@@ -124,7 +124,7 @@ class ViewerProcess {
 TEST(SdlViewerProgram, ClosedWithSigtermItLeavesTheTitleLinesInTheTerminal) {
   GameFolder folder;
   folder.writePalette(testPalette());
-  folder.writeArchive("QZSHAPES.FLX", {ShapeSpec{{solidFrame(12, 8, 40)}}});
+  folder.writeArchive("QZSHAPES.FLX", {EncodedShape{{solidFrame(12, 8, 40)}}});
   ViewerProcess viewer(folder.path(), kDummyDrivers);
   ASSERT_TRUE(viewer.started());
   ASSERT_TRUE(viewer.waitUntilItCatches(SIGTERM));
@@ -139,14 +139,27 @@ TEST(SdlViewerProgram, ClosedWithSigtermItLeavesTheTitleLinesInTheTerminal) {
             "Free software under the MIT licence.\n");
 }
 
-TEST(SdlViewerProgram, WithoutThePaletteItExplainsWhereToRunIt) {
+TEST(SdlViewerProgram, WithoutThePaletteItExplainsWhereToRunItOnStandardError) {
   GameFolder folder;
   ViewerProcess viewer(folder.path(), kDummyDrivers);
   ASSERT_TRUE(viewer.started());
-  EXPECT_EQ(viewer.exitStatus(), 1) << viewer.err();
-  EXPECT_EQ(viewer.out(),
+  EXPECT_EQ(viewer.exitStatus(), 1);
+  EXPECT_EQ(viewer.err(),
             "STATIC\\QZPAL.PAL not found!\n"
             "Make sure QZGFX.EXE is in the same directory as QZ.EXE\n");
+  EXPECT_EQ(viewer.out(), "");
+}
+
+TEST(SdlViewerProgram, AMissingArchiveIsReportedOnStandardError) {
+  GameFolder folder;
+  folder.writePalette(testPalette());
+  ViewerProcess viewer(folder.path(), kDummyDrivers);
+  ASSERT_TRUE(viewer.started());
+  EXPECT_EQ(viewer.exitStatus(), 1);
+  EXPECT_EQ(viewer.err(),
+            "STATIC\\QZSHAPES.FLX not found!\n"
+            "Make sure QZGFX.EXE is in the same directory as QZ.EXE\n");
+  EXPECT_EQ(viewer.out(), "");
 }
 
 TEST(SdlViewerProgram, WithoutADisplayItSaysSoInOneLine) {

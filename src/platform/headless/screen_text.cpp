@@ -1,9 +1,10 @@
-#include "platform/screen_text.h"
+#include "platform/headless/screen_text.h"
 
 #include <map>
 
 #include "platform/cp437.h"
 #include "platform/glyphs.h"
+#include "platform/text_screen.h"
 
 namespace qzgfx {
 namespace {
@@ -46,24 +47,17 @@ std::optional<std::uint8_t> readGraphicsCell(const Display& display, int row, in
 }
 
 std::string screenTextRow(const Display& display, int row) {
+  if (display.mode() != ScreenMode::Graphics) return textScreenRow(display, row);
   std::string text;
-  const int columns = display.textColumns();
-  for (int column = 1; column <= columns; ++column) {
-    if (display.mode() == ScreenMode::Graphics) {
-      const auto code = readGraphicsCell(display, row, column);
-      appendUtf8(text, code ? cp437ToUnicode(*code) : kNoGlyph);
-    } else {
-      const std::uint8_t code = display.textCell(row, column);
-      appendUtf8(text, code == 0 ? U' ' : cp437ToUnicode(code));
-    }
+  for (int column = 1; column <= kGraphicsTextColumns; ++column) {
+    const auto code = readGraphicsCell(display, row, column);
+    appendUtf8(text, code ? cp437ToUnicode(*code) : kNoGlyph);
   }
   return text;
 }
 
 std::string trimmedScreenTextRow(const Display& display, int row) {
-  std::string text = screenTextRow(display, row);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+  return withoutTrailingBlanks(screenTextRow(display, row));
 }
 
 }  // namespace qzgfx

@@ -1,13 +1,13 @@
-#include "platform/key_script.h"
+#include "platform/headless/key_script.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <optional>
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/text_case.h"
 
 namespace qzgfx {
 namespace {
@@ -26,12 +26,6 @@ constexpr std::array kNamedKeys = {
     NamedKey{"f5", keys::function(5)}, NamedKey{"f6", keys::function(6)},   NamedKey{"f7", keys::function(7)},
     NamedKey{"f8", keys::function(8)}, NamedKey{"f9", keys::function(9)},   NamedKey{"f10", keys::function(10)},
 };
-
-std::string lowerCased(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  return lower;
-}
 
 std::optional<std::int64_t> wholeNumber(std::string_view digits) {
   std::int64_t value = 0;
@@ -64,7 +58,7 @@ KeyScriptParse parseKeyScript(const std::vector<std::string_view>& tokens) {
     return parse;
   };
   for (const std::string_view token : tokens) {
-    const std::string lower = lowerCased(token);
+    const std::string lower = asciiLowerCased(token);
     const auto named =
         std::find_if(kNamedKeys.begin(), kNamedKeys.end(), [&lower](const NamedKey& key) { return key.name == lower; });
     if (named != kNamedKeys.end()) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_script.h"
+#include "platform/headless/key_script.h"
 #include "platform/platform.h"
 
 namespace qzgfx {

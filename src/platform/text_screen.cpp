@@ -1,0 +1,21 @@
+#include "platform/text_screen.h"
+
+#include "platform/cp437.h"
+
+namespace qzgfx {
+
+std::string textScreenRow(const Display& display, int row) {
+  std::string text;
+  for (int column = 1; column <= kTextScreenColumns; ++column) {
+    const std::uint8_t code = display.textCell(row, column);
+    appendUtf8(text, code == 0 ? U' ' : cp437ToUnicode(code));
+  }
+  return text;
+}
+
+std::string withoutTrailingBlanks(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace qzgfx

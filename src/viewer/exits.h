@@ -1,0 +1,20 @@
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+
+#include "viewer/viewer_state.h"
+
+namespace qzgfx {
+
+// The program's ways out once the screen is in graphics mode. Each switches
+// to the 80x25 text screen, leaves its lines there, closes the archive and
+// tells the loop how the program ends.
+
+// Esc, or the user closing the window: the title lines, and success.
+Step Quit(Viewer& viewer);
+
+// A failure exit: the lines on a cleared text screen, and failure.
+Step endWithMessage(Viewer& viewer, std::initializer_list<std::string_view> lines);
+
+}  // namespace qzgfx
