@@ -18,6 +18,7 @@ class KeyPress {
   static constexpr KeyPress closeRequest() { return {Kind::CloseRequest, 0}; }
 
   constexpr bool empty() const { return kind_ == Kind::Empty; }
+  constexpr bool isCharacter() const { return kind_ == Kind::Character; }
   constexpr bool isExtended() const { return kind_ == Kind::Extended; }
   constexpr bool isCloseRequest() const { return kind_ == Kind::CloseRequest; }
   // The character code, or the scan code of a special key.

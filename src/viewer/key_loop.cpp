@@ -2,54 +2,84 @@
 
 #include <array>
 
+#include "panels/archive_menu.h"
+#include "panels/colour_picker.h"
+#include "panels/help_panel.h"
+#include "panels/info_panel.h"
+#include "panels/panel.h"
+#include "panels/status_prompt.h"
+#include "viewer/answer_number.h"
 #include "viewer/exits.h"
+#include "viewer/view_area.h"
 
 namespace qzgfx {
 namespace {
 
 struct KeyCommand {
   KeyPress key;
-  void (*run)(ViewerState& state);
+  void (*run)(Viewer& viewer);
 };
 
-void previousFrame(ViewerState& state) {
+void previousFrame(Viewer& viewer) {
+  ViewerState& state = viewer.state;
   --state.frameIndex;
   state.direction = -1;
 }
 
-void nextFrame(ViewerState& state) {
+void nextFrame(Viewer& viewer) {
+  ViewerState& state = viewer.state;
   ++state.frameIndex;
   state.direction = 1;
 }
 
-void firstFrame(ViewerState& state) {
+void firstFrame(Viewer& viewer) {
+  ViewerState& state = viewer.state;
   state.frameIndex = 0;
   state.direction = 1;
 }
 
-void lastFrame(ViewerState& state) {
+void lastFrame(Viewer& viewer) {
+  ViewerState& state = viewer.state;
   state.frameIndex = static_cast<std::int16_t>(state.frameCount - 1);
   state.direction = -1;
 }
 
-void previousType(ViewerState& state) {
+void previousType(Viewer& viewer) {
+  ViewerState& state = viewer.state;
   --state.entryIndex;
   state.direction = -1;
 }
 
-void nextType(ViewerState& state) {
+void nextType(Viewer& viewer) {
+  ViewerState& state = viewer.state;
   ++state.entryIndex;
   state.direction = 1;
 }
 
-void toggleCentreLines(ViewerState& state) {
+void toggleCentreLines(Viewer& viewer) {
+  ViewerState& state = viewer.state;
   state.centreLinesOn = static_cast<std::int16_t>(1 - state.centreLinesOn);
   state.redrawRequested = 1;
 }
 
-void toggleSaveAreaBox(ViewerState& state) {
+void toggleSaveAreaBox(Viewer& viewer) {
+  ViewerState& state = viewer.state;
   state.saveAreaBoxOn = static_cast<std::int16_t>(1 - state.saveAreaBoxOn);
   state.redrawRequested = 1;
+}
+
+// The go-to keys leave the direction of the last move as it was, so an
+// empty entry is passed over the way the user last went.
+void goToType(Viewer& viewer) {
+  if (!StatusPrompt(viewer, "Go to type number: ")) return;
+  drawStatusLine(viewer);
+  if (!viewer.state.answer.empty()) viewer.state.entryIndex = readAnswerNumber(viewer.state.answer);
+}
+
+void goToFrame(Viewer& viewer) {
+  if (!StatusPrompt(viewer, "Go to frame number: ")) return;
+  drawStatusLine(viewer);
+  if (!viewer.state.answer.empty()) viewer.state.frameIndex = readAnswerNumber(viewer.state.answer);
 }
 
 // Tested against the key as it was typed.
@@ -58,27 +88,27 @@ constexpr std::array kKeysAsTyped = {
     KeyCommand{keys::right, nextFrame},
     KeyCommand{keys::home, firstFrame},
     KeyCommand{keys::end, lastFrame},
+    KeyCommand{keys::f1, HelpPanel},
+    KeyCommand{keys::f2, goToType},
+    KeyCommand{keys::f3, goToFrame},
     KeyCommand{KeyPress::character('['), previousType},
     KeyCommand{KeyPress::character(']'), nextType},
 };
 
 // Tested against the upper-cased key, so that letters work in either case.
+// The commands that read keys of their own end on Enter, Esc or a digit, so
+// no key runs more than one command.
 constexpr std::array kLetterKeys = {
-    KeyCommand{KeyPress::character('C'), toggleCentreLines},
-    KeyCommand{KeyPress::character('A'), toggleSaveAreaBox},
+    KeyCommand{KeyPress::character('C'), toggleCentreLines}, KeyCommand{KeyPress::character('A'), toggleSaveAreaBox},
+    KeyCommand{KeyPress::character('B'), ColourPicker},      KeyCommand{KeyPress::character('I'), InfoPanel},
+    KeyCommand{KeyPress::character('F'), ArchiveMenu},
 };
 
 template <std::size_t N>
-void runMatching(const std::array<KeyCommand, N>& table, ViewerState& state) {
+void runMatching(const std::array<KeyCommand, N>& table, Viewer& viewer) {
   for (const KeyCommand& command : table) {
-    if (command.key == state.key) command.run(state);
+    if (command.key == viewer.state.key) command.run(viewer);
   }
-}
-
-KeyPress waitForKey(Platform& platform) {
-  KeyPress key;
-  while (key.empty()) key = platform.pollKey();
-  return key;
 }
 
 void takeSnapshot(ViewerState& state) {
@@ -134,11 +164,13 @@ Step LoadShape(Viewer& viewer) {
 Step AwaitKey(Viewer& viewer) {
   ViewerState& state = viewer.state;
   takeSnapshot(state);
-  state.key = waitForKey(viewer.platform);
+  state.key = waitForKey(viewer);
   if (state.key == keys::escape || state.key.isCloseRequest()) return Quit(viewer);
-  runMatching(kKeysAsTyped, state);
+  runMatching(kKeysAsTyped, viewer);
   state.key = state.key.upperCased();
-  runMatching(kLetterKeys, state);
+  runMatching(kLetterKeys, viewer);
+  // The user closed the window inside a panel or a prompt.
+  if (state.key.isCloseRequest()) return Quit(viewer);
   return nextStepAfterChanges(viewer);
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/binary_file.h"
+#include "platform/cp437.h"
 #include "platform/headless/screen_text.h"
 #include "viewer/run.h"
 
@@ -67,7 +68,30 @@ KeyScript pressing(std::initializer_list<KeyPress> keys) {
   return script;
 }
 
+KeyScript typing(std::string_view text) {
+  KeyScript script;
+  for (const char character : text) script.push_back({KeyPress::character(static_cast<std::uint8_t>(character)), 0});
+  return script;
+}
+
+KeyScript joined(std::initializer_list<KeyScript> parts) {
+  KeyScript script;
+  for (const KeyScript& part : parts) script.insert(script.end(), part.begin(), part.end());
+  return script;
+}
+
+KeyScript idling(std::int64_t polls) { return {{KeyPress{}, polls}}; }
+
 std::string ViewerRun::text(int row) const { return screenTextRow(screen(), row); }
+
+std::string ViewerRun::textAt(int row, int column, int length) const {
+  std::string text;
+  for (int at = column; at < column + length; ++at) {
+    const auto code = readGraphicsCell(screen(), row, at);
+    appendUtf8(text, code ? cp437ToUnicode(*code) : U'\uFFFD');
+  }
+  return text;
+}
 
 std::string ViewerRun::trimmedText(int row) const { return trimmedScreenTextRow(screen(), row); }
 

@@ -51,6 +51,12 @@ class InFolder {
 Palette testPalette();
 
 KeyScript pressing(std::initializer_list<KeyPress> keys);
+// The characters of text, typed one after another.
+KeyScript typing(std::string_view text);
+// The parts one after another.
+KeyScript joined(std::initializer_list<KeyScript> parts);
+// Polls that find no key.
+KeyScript idling(std::int64_t polls);
 
 // One whole run of the viewer in a game folder, as a user would start it.
 struct ViewerRun {
@@ -60,6 +66,8 @@ struct ViewerRun {
   // The screen when the keys ran out (or at the end, if the viewer ended).
   const Display& screen() const { return platform->finalScreen(); }
   std::string text(int row) const;
+  // The text of columns column..column + length - 1 of a row of the graphics screen.
+  std::string textAt(int row, int column, int length) const;
   // The rows of a text screen with their trailing blanks removed.
   std::string trimmedText(int row) const;
   std::uint8_t pixel(int x, int y) const { return screen().pixel(x, y); }

@@ -1,0 +1,114 @@
+#include "panels/status_prompt.h"
+
+#include <string>
+
+#include "panels/panel.h"
+#include "panels/text_item.h"
+
+namespace qzgfx {
+namespace {
+
+constexpr int kPromptRow = 24;
+constexpr int kSecondRow = 25;
+constexpr int kTextColour = 15;
+constexpr std::size_t kRowCells = kGraphicsTextColumns;
+constexpr std::size_t kLongestLine = 255;
+constexpr std::string_view kRedo = "Redo from start";
+
+std::string paddedRow(std::string_view text) {
+  std::string row(text.substr(0, kRowCells));
+  row.resize(kRowCells, ' ');
+  return row;
+}
+
+void writeRow(Display& display, int row, std::string_view text) {
+  display.moveCursor(row, 1);
+  display.printText(paddedRow(text));
+}
+
+// The line being typed, shown behind its prompt on the two status rows. Both
+// rows are written whole and never with a line break, so the screen above
+// them never scrolls.
+class LineEntry {
+ public:
+  LineEntry(Display& display, std::string_view promptText) : display_(display), promptText_(promptText) {}
+
+  const std::string& typed() const { return typed_; }
+
+  void start() {
+    typed_.clear();
+    show();
+  }
+
+  // Returns false when the key was refused.
+  bool press(KeyPress key) {
+    if (key == keys::escape) {
+      typed_.clear();
+    } else if (key == keys::backspace) {
+      if (!typed_.empty()) typed_.pop_back();
+    } else if (key.isCharacter() && key.code() >= ' ') {
+      if (typed_.size() == kLongestLine) return false;
+      typed_ += static_cast<char>(key.code());
+    } else {
+      return true;
+    }
+    show();
+    return true;
+  }
+
+  void refuse() {
+    writeRow(display_, kSecondRow, kRedo);
+    secondRowInUse_ = false;
+  }
+
+ private:
+  // A line too long for both rows shows its end, with a cell left free
+  // behind it for the next character.
+  void show() {
+    const std::size_t room = 2 * kRowCells - promptText_.size() - 1;
+    const std::string_view typed = typed_;
+    const std::string cells =
+        std::string(promptText_) + std::string(typed.size() > room ? typed.substr(typed.size() - room) : typed);
+    writeRow(display_, kPromptRow, cells);
+    const bool usesSecondRow = cells.size() > kRowCells;
+    if (usesSecondRow || secondRowInUse_) writeRow(display_, kSecondRow, usesSecondRow ? cells.substr(kRowCells) : "");
+    secondRowInUse_ = usesSecondRow;
+    if (cells.size() < kRowCells) {
+      display_.moveCursor(kPromptRow, static_cast<int>(cells.size()) + 1);
+    } else {
+      display_.moveCursor(kSecondRow, static_cast<int>(cells.size() - kRowCells) + 1);
+    }
+  }
+
+  Display& display_;
+  std::string_view promptText_;
+  std::string typed_;
+  bool secondRowInUse_ = false;
+};
+
+}  // namespace
+
+bool StatusPrompt(Viewer& viewer, std::string_view promptText) {
+  Display& display = viewer.display;
+  display.setTextColour(kTextColour);
+  writeRow(display, kPromptRow, "");
+  writeRow(display, kSecondRow, "");
+  LineEntry entry(display, promptText);
+  for (;;) {
+    entry.start();
+    for (KeyPress key = waitForKey(viewer); key != keys::enter; key = waitForKey(viewer)) {
+      if (key.isCloseRequest()) {
+        viewer.state.answer.clear();
+        return false;
+      }
+      if (!entry.press(key)) viewer.platform.ringBell();
+    }
+    if (auto item = readTextItem(entry.typed())) {
+      viewer.state.answer = std::move(*item);
+      return true;
+    }
+    entry.refuse();
+  }
+}
+
+}  // namespace qzgfx
