@@ -1,9 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <vector>
 
-#include "platform/display.h"
+#include "platform/palette.h"
 
 namespace qzgfx {
 
@@ -12,10 +12,16 @@ namespace qzgfx {
 // padded with zeros to a multiple of 4 bytes.
 inline constexpr int kBmpPixelDataOffset = 1078;
 
-int bmpRowPadding(int width);
+// What every file of one size and palette shares: its figures and the bytes
+// in front of its pixel rows.
+struct BmpHeader {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int16_t padding = 0;
+  std::int32_t fileSize = 0;
+  std::array<std::uint8_t, kBmpPixelDataOffset> leadingBytes{};
+};
 
-// The 1078 bytes in front of the pixel rows of a width x height image in the
-// colours of palette.
-std::vector<std::uint8_t> bmpHeaderAndColourTable(int width, int height, const Palette& palette);
+BmpHeader makeBmpHeader(int width, int height, const Palette& palette);
 
 }  // namespace qzgfx

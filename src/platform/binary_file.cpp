@@ -4,8 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <system_error>
+#include <string>
 
 namespace qzgfx {
 
@@ -85,28 +86,96 @@ void InputFile::read(std::span<std::uint8_t> bytes) {
 
 void InputFile::skip(int count) { offset_ += count; }
 
-bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  std::filesystem::path temporary = path;
-  temporary += ".part";
-  const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (descriptor < 0) return false;
+namespace {
+
+// The final name stays free until the rename, and a name of its own keeps
+// the temporary file from ever meeting a file of the user's.
+constexpr int kTemporaryNameTries = 100;
+
+bool mayReplace(const std::filesystem::path& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT;
+  if (S_ISDIR(status.st_mode)) return false;
+  return ::access(path.c_str(), W_OK) == 0 || errno == ENOENT;
+}
+
+}  // namespace
+
+ReplacingFile::~ReplacingFile() { abandon(); }
+
+bool ReplacingFile::create(const std::filesystem::path& path) {
+  abandon();
+  failed_ = false;
+  buffered_ = 0;
+  if (path.filename().empty() || !mayReplace(path)) return false;
+  const std::filesystem::path folder = path.parent_path();
+  for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+    std::filesystem::path temporary =
+        folder / ("qzgfx-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".part");
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor >= 0) {
+      descriptor_ = descriptor;
+      path_ = path;
+      temporary_ = std::move(temporary);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+void ReplacingFile::write(std::span<const std::uint8_t> bytes) {
+  if (descriptor_ < 0 || failed_) {
+    failed_ = true;
+    return;
+  }
+  if (buffered_ + bytes.size() > kBufferSize) {
+    failed_ = !writeOut({buffer_.data(), buffered_});
+    buffered_ = 0;
+    if (bytes.size() >= kBufferSize) {
+      failed_ = failed_ || !writeOut(bytes);
+      return;
+    }
+  }
+  std::copy(bytes.begin(), bytes.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(buffered_));
+  buffered_ += bytes.size();
+}
+
+bool ReplacingFile::writeOut(std::span<const std::uint8_t> bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
-    const ssize_t put = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+    const ssize_t put = ::write(descriptor_, bytes.data() + written, bytes.size() - written);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) break;
+    if (put <= 0) return false;
     written += static_cast<std::size_t>(put);
   }
-  const bool closed = ::close(descriptor) == 0;
-  std::error_code error;
-  if (written != bytes.size() || !closed) {
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
-  std::filesystem::rename(temporary, path, error);
-  if (!error) return true;
-  std::filesystem::remove(temporary, error);
-  return false;
+  return true;
+}
+
+bool ReplacingFile::commit() {
+  if (descriptor_ < 0) return false;
+  bool done = !failed_ && writeOut({buffer_.data(), buffered_});
+  buffered_ = 0;
+  done = ::close(descriptor_) == 0 && done;
+  descriptor_ = -1;
+  done = done && mayReplace(path_) && ::rename(temporary_.c_str(), path_.c_str()) == 0;
+  if (done) temporary_.clear();
+  abandon();
+  return done;
+}
+
+void ReplacingFile::abandon() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  ReplacingFile file;
+  if (!file.create(path)) return false;
+  file.write(bytes);
+  return file.commit();
 }
 
 }  // namespace qzgfx

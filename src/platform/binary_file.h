@@ -51,8 +51,41 @@ class InputFile {
   std::int64_t bufferLength_ = 0;
 };
 
-// Writes a whole file through a temporary file beside it, so that a failed
-// write never leaves a half-written file under the name.
+// A file written under a temporary name in the folder of its final name and
+// put in place of that name only when every write and the close succeeded, so
+// that a failed write never destroys the file it was meant to replace and
+// leaves nothing behind. A folder, or a file the user may not write, is never
+// replaced.
+class ReplacingFile {
+ public:
+  ReplacingFile() = default;
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+  // Removes the temporary file of a write that was not committed.
+  ~ReplacingFile();
+
+  bool create(const std::filesystem::path& path);
+  // A failed write is remembered, and commit reports it.
+  void write(std::span<const std::uint8_t> bytes);
+  // Puts the written file in place of the final name; false, with nothing
+  // left behind, when any step failed.
+  bool commit();
+
+ private:
+  static constexpr std::size_t kBufferSize = 16384;
+
+  bool writeOut(std::span<const std::uint8_t> bytes);
+  void abandon();
+
+  int descriptor_ = -1;
+  bool failed_ = false;
+  std::filesystem::path path_;
+  std::filesystem::path temporary_;
+  std::array<std::uint8_t, kBufferSize> buffer_{};
+  std::size_t buffered_ = 0;
+};
+
+// Writes a whole file the ReplacingFile way.
 bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace qzgfx

@@ -2,6 +2,10 @@
 
 #include <array>
 
+#include "export/batch_export.h"
+#include "export/bmp_writer.h"
+#include "export/save_area_editor.h"
+#include "export/tag_list.h"
 #include "panels/archive_menu.h"
 #include "panels/colour_picker.h"
 #include "panels/help_panel.h"
@@ -99,10 +103,17 @@ constexpr std::array kKeysAsTyped = {
 // The commands that read keys of their own end on Enter, Esc or a digit, so
 // no key runs more than one command.
 constexpr std::array kLetterKeys = {
+    KeyCommand{KeyPress::character('S'), saveAsBmp},         KeyCommand{KeyPress::character('D'), editSaveArea},
     KeyCommand{KeyPress::character('C'), toggleCentreLines}, KeyCommand{KeyPress::character('A'), toggleSaveAreaBox},
     KeyCommand{KeyPress::character('B'), ColourPicker},      KeyCommand{KeyPress::character('I'), InfoPanel},
-    KeyCommand{KeyPress::character('F'), ArchiveMenu},
+    KeyCommand{KeyPress::character('F'), ArchiveMenu},       KeyCommand{KeyPress::character('T'), toggleTag},
+    KeyCommand{KeyPress::character('N'), nextTag},           KeyCommand{KeyPress::character('P'), previousTag},
+    KeyCommand{KeyPress::character('E'), eraseTags},
 };
+
+// The last key of the table: the batch run takes over the cycle, so this
+// pass ends without looking for changes.
+constexpr KeyPress kBatchKey = KeyPress::character('V');
 
 template <std::size_t N>
 void runMatching(const std::array<KeyCommand, N>& table, Viewer& viewer) {
@@ -116,6 +127,7 @@ void takeSnapshot(ViewerState& state) {
   state.previousEntryIndex = state.entryIndex;
   state.previousBackgroundColour = state.backgroundColour;
   state.landOnLastFrame = 0;
+  state.showStoredPosition = 0;
   state.previousArchiveChoice = state.archiveChoice;
   state.redrawRequested = 0;
 }
@@ -124,6 +136,12 @@ void takeSnapshot(ViewerState& state) {
 // entry; entry numbers wrap round at both ends.
 Step nextStepAfterChanges(Viewer& viewer) {
   ViewerState& state = viewer.state;
+  // A tag step shows exactly the tag's entry and frame.
+  if (state.showStoredPosition == 1) {
+    if (state.entryIndex != state.previousEntryIndex) return Step::LoadShape;
+    if (state.frameIndex != state.previousFrameIndex) return Step::DrawFrame;
+    return Step::AwaitKey;
+  }
   bool leftShape = false;
   if (state.frameIndex < 0) {
     --state.entryIndex;
@@ -148,12 +166,26 @@ Step nextStepAfterChanges(Viewer& viewer) {
   return Step::AwaitKey;
 }
 
+// A stored position (a tag, or the image a batch run returns to) may name an
+// entry that the open archive does not have, or one without data; it is
+// shown as an empty view of its own numbers, nothing of another entry.
+bool holdsShape(const Viewer& viewer, int entryIndex) {
+  return entryIndex >= 0 && entryIndex <= viewer.state.lastEntryIndex && viewer.archiveIndex.sizes[entryIndex] >= 1;
+}
+
 }  // namespace
 
 Step LoadShape(Viewer& viewer) {
   ViewerState& state = viewer.state;
-  state.entryIndex = findNonEmptyEntry(viewer.archiveIndex, state.lastEntryIndex, state.entryIndex, state.direction);
-  state.frameIndex = 0;
+  if (state.batchMode == 1 || state.showStoredPosition == 1) {
+    if (!holdsShape(viewer, state.entryIndex)) {
+      state.frameCount = 0;
+      return Step::DrawFrame;
+    }
+  } else {
+    state.entryIndex = findNonEmptyEntry(viewer.archiveIndex, state.lastEntryIndex, state.entryIndex, state.direction);
+    state.frameIndex = 0;
+  }
   state.frameCount =
       readShapeFrameTable(viewer.archive, viewer.archiveIndex.starts[state.entryIndex], viewer.shapeFrames);
   if (state.landOnLastFrame == 1) state.frameIndex = static_cast<std::int16_t>(state.frameCount - 1);
@@ -169,8 +201,9 @@ Step AwaitKey(Viewer& viewer) {
   runMatching(kKeysAsTyped, viewer);
   state.key = state.key.upperCased();
   runMatching(kLetterKeys, viewer);
-  // The user closed the window inside a panel or a prompt.
+  // The user closed the window inside a panel, a prompt or the editor.
   if (state.key.isCloseRequest()) return Quit(viewer);
+  if (state.key == kBatchKey) return startBatchExport(viewer);
   return nextStepAfterChanges(viewer);
 }
 

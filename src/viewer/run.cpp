@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "export/batch_export.h"
 #include "viewer/key_loop.h"
 #include "viewer/startup.h"
 #include "viewer/view_area.h"
@@ -25,6 +26,9 @@ int runViewer(Platform& platform) {
         break;
       case Step::AwaitKey:
         step = AwaitKey(*viewer);
+        break;
+      case Step::BatchStep:
+        step = BatchStep(*viewer);
         break;
       case Step::EndSuccess:
         return 0;

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "archive/frame_decoder.h"
+#include "export/bmp_writer.h"
+#include "export/tag_list.h"
 #include "viewer/exits.h"
 
 namespace qzgfx {
@@ -11,6 +13,8 @@ namespace {
 constexpr int kLineColour = 15;
 constexpr int kSaveAreaColour = 23;
 constexpr int kStatusColour = 15;
+constexpr int kTagColour = 12;
+constexpr int kTagColumn = 32;
 constexpr int kViewLeft = 1;
 constexpr int kViewTop = 1;
 constexpr int kViewRight = 318;
@@ -41,8 +45,11 @@ Step DrawFrame(Viewer& viewer) {
   Display& display = viewer.display;
   const FrameHeaderRead read = readFrameHeader(viewer.archive, viewer.shapeFrames, state.frameCount, state.frameIndex,
                                                state.frameHeader, viewer.rowStarts);
-  if (read == FrameHeaderRead::UnknownCompression)
+  if (read == FrameHeaderRead::UnknownCompression) {
+    // A batch run that ends here leaves no capture file behind.
+    if (state.batchMode == 1) deleteCaptureFile();
     return endWithMessage(viewer, {"Unknown compression type:" + printedNumber(state.frameHeader.compression)});
+  }
 
   state.frameLeft = state.originX - state.frameHeader.xOffset;
   state.frameTop = state.originY - state.frameHeader.yOffset;
@@ -56,9 +63,10 @@ Step DrawFrame(Viewer& viewer) {
     const SaveArea& area = state.saveArea;
     display.drawBox(area.x1, area.y1, area.x2, area.y2, kSaveAreaColour);
   }
-  drawStatusLine(viewer);
+  // A batch run keeps its progress text on the status rows.
+  if (state.batchMode != 1) drawStatusLine(viewer);
   decodeFrame(viewer.archive, state.frameHeader, viewer.rowStarts, state.frameLeft, state.frameTop, display);
-  return Step::AwaitKey;
+  return state.batchMode == 1 ? Step::BatchStep : Step::AwaitKey;
 }
 
 void drawStatusLine(Viewer& viewer) {
@@ -75,6 +83,11 @@ void drawStatusLine(Viewer& viewer) {
       paddedTo("Size: " + std::to_string(state.frameHeader.width) + "x" + std::to_string(state.frameHeader.height),
                kSizeTextWidth));
   display.printText("F1 for help");
+  if (const auto tag = findTag(viewer.tags, state.tagCount, state.entryIndex, state.frameIndex)) {
+    display.setTextColour(kTagColour);
+    display.moveCursor(kTypeRow, kTagColumn);
+    display.printText("Tag:" + twoDigitNumber(*tag) + "/" + twoDigitNumber(state.tagCount - 1));
+  }
 }
 
 }  // namespace qzgfx

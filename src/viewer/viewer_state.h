@@ -6,6 +6,8 @@
 
 #include "archive/archive_index.h"
 #include "archive/shape_frames.h"
+#include "export/bmp_format.h"
+#include "export/tag_list.h"
 #include "platform/binary_file.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
@@ -33,6 +35,20 @@ inline constexpr ArchiveChoice kArchiveChoices[] = {
     {3, "QZFONTS", 1, 14},
 };
 
+// The working values of one batch run of the tagged images.
+struct BatchRun {
+  std::string baseName;
+  std::int16_t tagTotal = 0;
+  // The tag number (0 for the first) of the image being written.
+  std::int16_t tagNumber = 0;
+  // The entry whose shape is loaded, so that tags of one entry in a row are
+  // drawn without loading it again.
+  std::int16_t loadedEntry = 0;
+  // Worked out once for the whole run: neither the save area nor the
+  // palette changes while it runs.
+  BmpHeader header;
+};
+
 // Everything the viewer knows about what it shows, in one record.
 struct ViewerState {
   std::int16_t backgroundColour = 255;
@@ -51,6 +67,10 @@ struct ViewerState {
   std::int16_t direction = 1;
   std::int16_t frameCount = 0;
   std::int16_t landOnLastFrame = 0;
+  // 1 = the next load shows entryIndex and frameIndex exactly as they are,
+  // also when the open archive has no such entry or frame: a tag step, or
+  // the return from a batch run.
+  std::int16_t showStoredPosition = 0;
   FrameHeader frameHeader;
   // Kept in 32 bits: a frame whose offsets put it far off the screen must
   // stay off it rather than wrap round onto the view.
@@ -63,6 +83,7 @@ struct ViewerState {
   std::int16_t redrawRequested = 0;
   KeyPress key;
   std::string answer;
+  BatchRun batch;
 };
 
 // The game's file name of the open archive, as the messages show it.
@@ -85,10 +106,19 @@ struct Viewer {
   ShapeFrameTable shapeFrames;
   RowStartTable rowStarts;
   RegionBuffer regionBuffer{};
+  TagList tags;
   InputFile archive;
 };
 
 // The steps of the viewer's cycle, and the two ways the program ends.
-enum class Step { OpenArchive = 0, LoadShape = 1, DrawFrame = 2, AwaitKey = 3, EndSuccess = 4, EndFailure = 5 };
+enum class Step {
+  OpenArchive = 0,
+  LoadShape = 1,
+  DrawFrame = 2,
+  AwaitKey = 3,
+  BatchStep = 4,
+  EndSuccess = 5,
+  EndFailure = 6,
+};
 
 }  // namespace qzgfx

@@ -12,7 +12,8 @@ namespace qzgfx {
 namespace {
 
 std::vector<std::uint8_t> encodeBmp(const Display& screen) {
-  std::vector<std::uint8_t> file = bmpHeaderAndColourTable(kScreenWidth, kScreenHeight, screen.palette());
+  const BmpHeader header = makeBmpHeader(kScreenWidth, kScreenHeight, screen.palette());
+  std::vector<std::uint8_t> file(header.leadingBytes.begin(), header.leadingBytes.end());
   const auto& pixels = screen.pixels();
   for (int y = kScreenHeight - 1; y >= 0; --y) {
     file.insert(file.end(), pixels.begin() + y * kScreenWidth, pixels.begin() + (y + 1) * kScreenWidth);
