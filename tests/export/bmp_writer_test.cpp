@@ -19,6 +19,7 @@ namespace {
 
 using testing::batchSavingAs;
 using testing::bmpPixelsTopDown;
+using testing::cellHasColour;
 using testing::GameFolder;
 using testing::InFolder;
 using testing::joined;
@@ -272,7 +273,7 @@ TEST_P(BmpFailureTest, AFailedSaveSaysSoAndLeavesTheOldFile) {
   const auto shown = runViewerIn(folder, savingAs(c.typed));
   EXPECT_EQ(shown.trimmedText(24), c.message);
   EXPECT_EQ(shown.trimmedText(25), "");
-  EXPECT_EQ(shown.pixel(1, 8 * 23 + 1), 12);  // the C of "Cannot"
+  EXPECT_TRUE(cellHasColour(shown.screen(), 24, 1, 12));
   EXPECT_EQ(shown.platform->soundLog(), std::vector<std::string>{"bell"});
   EXPECT_EQ(namesIn(folder.path()), namesBefore);
   EXPECT_EQ(folder.readFile("OLD.BMP"), (std::vector<std::uint8_t>{1, 2, 3}));
@@ -280,7 +281,7 @@ TEST_P(BmpFailureTest, AFailedSaveSaysSoAndLeavesTheOldFile) {
   // The next key brings the status line back and does nothing else.
   const auto after = runViewerIn(folder, joined({savingAs(c.typed), pressing({keys::up})}));
   EXPECT_EQ(after.trimmedText(24), "Type: 0/0  Frame: 0/0");
-  EXPECT_EQ(after.pixel(1, 8 * 23 + 1), 15);
+  EXPECT_TRUE(cellHasColour(after.screen(), 24, 1, 15));
 }
 
 // One character more than a file name may have, with ".BMP".

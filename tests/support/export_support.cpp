@@ -51,6 +51,13 @@ std::vector<std::uint8_t> screenPixels(const Display& screen, int x1, int y1, in
   return pixels;
 }
 
+bool cellHasColour(const Display& screen, int row, int column, int colour) {
+  for (int y = 8 * (row - 1); y < 8 * row; ++y)
+    for (int x = 8 * (column - 1); x < 8 * column; ++x)
+      if (screen.pixel(x, y) == colour) return true;
+  return false;
+}
+
 std::vector<std::uint8_t> bmpPixelsTopDown(const std::vector<std::uint8_t>& file) {
   const int width = readInt32(file, 18);
   const int height = readInt32(file, 22);

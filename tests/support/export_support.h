@@ -25,6 +25,9 @@ EncodedFrame patternFrame(int width, int height, std::int16_t xOffset, std::int1
 // The screen's pixels inside a rectangle, top row first.
 std::vector<std::uint8_t> screenPixels(const Display& screen, int x1, int y1, int x2, int y2);
 
+// Whether a text cell of the graphics screen has pixels of the colour.
+bool cellHasColour(const Display& screen, int row, int column, int colour);
+
 // The pixel rows of a BMP file top row first, without their padding.
 std::vector<std::uint8_t> bmpPixelsTopDown(const std::vector<std::uint8_t>& file);
 
