@@ -1,9 +1,12 @@
 #include "platform/binary_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <string>
 #include <vector>
 
+#include "support/export_support.h"
 #include "support/game_folder.h"
 
 namespace qzgfx {
@@ -78,6 +81,57 @@ TEST(WriteWholeFileTest, ReplacesTheFileAndLeavesNothingElseBehind) {
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++entries;
   EXPECT_EQ(entries, 2);  // STATIC and out.bin
+}
+
+using testing::namesIn;
+
+TEST(ReplacingFileTest, TheOldFileStaysUntilTheNewOneIsComplete) {
+  testing::GameFolder folder;
+  folder.writeFile("out.bin", {1, 2, 3});
+  const auto path = folder.path() / "out.bin";
+  {
+    ReplacingFile abandoned;
+    ASSERT_TRUE(abandoned.create(path));
+    abandoned.write(std::vector<std::uint8_t>{9, 9});
+    EXPECT_EQ(folder.readFile("out.bin"), (std::vector<std::uint8_t>{1, 2, 3}));
+  }
+  EXPECT_EQ(folder.readFile("out.bin"), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"STATIC", "out.bin"}));
+
+  // Pieces smaller and larger than the file's buffer, in order.
+  std::vector<std::uint8_t> large(40000);
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 7);
+  ReplacingFile file;
+  ASSERT_TRUE(file.create(path));
+  file.write(std::vector<std::uint8_t>{5});
+  file.write(large);
+  file.write(std::vector<std::uint8_t>{6});
+  ASSERT_TRUE(file.commit());
+  std::vector<std::uint8_t> expected{5};
+  expected.insert(expected.end(), large.begin(), large.end());
+  expected.push_back(6);
+  EXPECT_EQ(folder.readFile("out.bin"), expected);
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"STATIC", "out.bin"}));
+}
+
+TEST(ReplacingFileTest, AFolderOrAFileInAMissingFolderIsNeverWritten) {
+  testing::GameFolder folder;
+  ReplacingFile file;
+  EXPECT_FALSE(file.create(folder.path() / "STATIC"));
+  EXPECT_FALSE(file.create(folder.path() / "missing" / "out.bin"));
+  EXPECT_FALSE(file.commit());
+  EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "STATIC"));
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"STATIC"});
+}
+
+// The temporary file never takes the place of a file of the user's.
+TEST(ReplacingFileTest, ATemporaryNameInUseIsPassedOver) {
+  testing::GameFolder folder;
+  const std::string taken = "qzgfx-" + std::to_string(::getpid()) + "-0.part";
+  folder.writeFile(taken, {4, 4});
+  ASSERT_TRUE(writeWholeFile(folder.path() / "out.bin", std::vector<std::uint8_t>{1}));
+  EXPECT_EQ(folder.readFile(taken), (std::vector<std::uint8_t>{4, 4}));
+  EXPECT_EQ(folder.readFile("out.bin"), std::vector<std::uint8_t>{1});
 }
 
 }  // namespace
