@@ -81,7 +81,27 @@ std::int32_t InputFile::readInt32() {
 }
 
 void InputFile::read(std::span<std::uint8_t> bytes) {
-  for (std::uint8_t& byte : bytes) byte = readByte();
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const std::int64_t offset = offset_;
+    const auto wanted = static_cast<std::int64_t>(bytes.size() - done);
+    if (offset >= 0 && offset < length_ && descriptor_ >= 0 &&
+        (offset < bufferOffset_ || offset >= bufferOffset_ + bufferLength_)) {
+      // A reader stepping backwards gets the bytes before these in the same
+      // refill, so that reading rows last row first costs no more than forwards.
+      const std::int64_t from =
+          offset < bufferOffset_ ? std::min(offset, std::max<std::int64_t>(0, offset + wanted - kBufferSize)) : offset;
+      fill(from);
+    }
+    if (offset < bufferOffset_ || offset >= bufferOffset_ + bufferLength_ || offset >= length_ || descriptor_ < 0) {
+      bytes[done++] = readByte();
+      continue;
+    }
+    const std::int64_t count = std::min({wanted, bufferOffset_ + bufferLength_ - offset, length_ - offset});
+    std::copy_n(buffer_.begin() + (offset - bufferOffset_), count, bytes.begin() + static_cast<std::ptrdiff_t>(done));
+    done += static_cast<std::size_t>(count);
+    offset_ += count;
+  }
 }
 
 void InputFile::skip(int count) { offset_ += count; }

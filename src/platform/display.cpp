@@ -120,7 +120,12 @@ int Display::saveRegion(int x1, int y1, int x2, int y2, std::span<std::uint8_t> 
   image[2] = static_cast<std::uint8_t>(height & 0xFF);
   image[3] = static_cast<std::uint8_t>(height >> 8);
   auto out = image.begin() + kRegionHeaderBytes;
+  const bool wholly = onScreen(left, top) && onScreen(left + width - 1, top + height - 1);
   for (int y = top; y < top + height; ++y) {
+    if (wholly) {
+      out = std::copy_n(pixels_.begin() + y * kScreenWidth + left, width, out);
+      continue;
+    }
     for (int x = left; x < left + width; ++x) *out++ = pixel(x, y);
   }
   return length;

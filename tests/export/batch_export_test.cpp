@@ -9,9 +9,7 @@
 #include "platform/headless/screen_text.h"
 #include "support/export_support.h"
 #include "support/game_folder.h"
-#include "viewer/key_loop.h"
 #include "viewer/startup.h"
-#include "viewer/view_area.h"
 
 namespace qzgfx {
 namespace {
@@ -26,6 +24,7 @@ using testing::joined;
 using testing::namesIn;
 using testing::placingSaveArea;
 using testing::pressing;
+using testing::runSteps;
 using testing::runViewerIn;
 using testing::testPalette;
 
@@ -82,30 +81,11 @@ CycleTrace traceCycle(const GameFolder& folder, KeyScript script) {
   const auto viewer = std::make_unique<Viewer>(platform);
   const InFolder in(folder.path());
   CycleTrace trace;
-  for (Step step = StartUp(*viewer); step != Step::EndSuccess && step != Step::EndFailure;) {
+  runSteps(*viewer, StartUp(*viewer), [&](Step step) {
     trace.steps.push_back(step);
-    switch (step) {
-      case Step::OpenArchive:
-        step = OpenArchive(*viewer);
-        break;
-      case Step::LoadShape:
-        step = LoadShape(*viewer);
-        break;
-      case Step::DrawFrame:
-        step = DrawFrame(*viewer);
-        break;
-      case Step::AwaitKey:
-        step = AwaitKey(*viewer);
-        break;
-      case Step::BatchStep:
-        trace.rowAtEachWrite.push_back(screenTextRow(viewer->display, 24));
-        step = BatchStep(*viewer);
-        break;
-      case Step::EndSuccess:
-      case Step::EndFailure:
-        break;
-    }
-  }
+    if (step == Step::BatchStep) trace.rowAtEachWrite.push_back(screenTextRow(viewer->display, 24));
+    return true;
+  });
   return trace;
 }
 

@@ -63,6 +63,19 @@ TEST_F(InputFileTest, ReadsTheSameBytesWhereverTheBufferHappensToLie) {
   std::vector<std::uint8_t> across(10);
   file.read(across);
   EXPECT_EQ(across, std::vector<std::uint8_t>(bytes.begin() + 8189, bytes.begin() + 8199));
+
+  // Rows read last row first, as the BMP writer reads its capture file.
+  for (int row = 19999 / 318; row >= 0; --row) {
+    std::vector<std::uint8_t> pixels(318);
+    file.seek(row * 318 + 1);
+    file.read(pixels);
+    const auto start = bytes.begin() + row * 318;
+    const std::size_t inFile = std::min<std::size_t>(318, bytes.size() - row * 318);
+    std::vector<std::uint8_t> expected(start, start + static_cast<std::ptrdiff_t>(inFile));
+    expected.resize(318, 0);
+    ASSERT_EQ(pixels, expected) << "row " << row;
+    ASSERT_EQ(file.pastEnd(), inFile < 318) << "row " << row;
+  }
 }
 
 TEST_F(InputFileTest, AFolderOrAMissingFileDoesNotOpen) {

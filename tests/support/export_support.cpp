@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "export/batch_export.h"
 #include "support/game_folder.h"
+#include "viewer/key_loop.h"
+#include "viewer/startup.h"
+#include "viewer/view_area.h"
 
 namespace qzgfx::testing {
 namespace {
@@ -68,6 +72,32 @@ std::vector<std::uint8_t> bmpPixelsTopDown(const std::vector<std::uint8_t>& file
     pixels.insert(pixels.end(), start, start + width);
   }
   return pixels;
+}
+
+Step runSteps(Viewer& viewer, Step step, const std::function<bool(Step)>& take) {
+  while (step != Step::EndSuccess && step != Step::EndFailure && take(step)) {
+    switch (step) {
+      case Step::OpenArchive:
+        step = OpenArchive(viewer);
+        break;
+      case Step::LoadShape:
+        step = LoadShape(viewer);
+        break;
+      case Step::DrawFrame:
+        step = DrawFrame(viewer);
+        break;
+      case Step::AwaitKey:
+        step = AwaitKey(viewer);
+        break;
+      case Step::BatchStep:
+        step = BatchStep(viewer);
+        break;
+      case Step::EndSuccess:
+      case Step::EndFailure:
+        break;
+    }
+  }
+  return step;
 }
 
 std::vector<std::string> namesIn(const std::filesystem::path& folder) {

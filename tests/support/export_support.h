@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <vector>
 
 #include "archive/archive_writer.h"
 #include "platform/headless/key_script.h"
+#include "viewer/viewer_state.h"
 
 namespace qzgfx::testing {
 
@@ -30,6 +32,11 @@ bool cellHasColour(const Display& screen, int row, int column, int colour);
 
 // The pixel rows of a BMP file top row first, without their padding.
 std::vector<std::uint8_t> bmpPixelsTopDown(const std::vector<std::uint8_t>& file);
+
+// Runs the viewer's cycle from a step, as the run loop does, asking before
+// each step whether to take it. Returns the step it stopped before (or the
+// end of the program).
+Step runSteps(Viewer& viewer, Step step, const std::function<bool(Step)>& take);
 
 // The names in a folder, sorted.
 std::vector<std::string> namesIn(const std::filesystem::path& folder);
