@@ -172,9 +172,11 @@ TEST_F(BatchExportTest, ARunStopsAtAFileItCannotWrite) {
   // Closing the window there ends the program.
   EXPECT_EQ(stopped.platform->display().mode(), ScreenMode::Text);
 
-  const auto back = runViewerIn(folder, joined({fourTags, batchSavingAs("PIC"), pressing({keys::up})}));
+  // The key that ends the message does nothing else: C shows no centre lines.
+  const auto back = runViewerIn(folder, joined({fourTags, batchSavingAs("PIC"), pressing({KeyPress::character('c')})}));
   EXPECT_EQ(back.trimmedText(24), "Type: 1/3  Frame: 1/2");
   EXPECT_EQ(back.pixel(161, 158), 41);
+  EXPECT_EQ(back.pixel(160, 5), 255);
 }
 
 }  // namespace

@@ -278,9 +278,10 @@ TEST_P(BmpFailureTest, AFailedSaveSaysSoAndLeavesTheOldFile) {
   EXPECT_EQ(namesIn(folder.path()), namesBefore);
   EXPECT_EQ(folder.readFile("OLD.BMP"), (std::vector<std::uint8_t>{1, 2, 3}));
 
-  // The next key brings the status line back and does nothing else.
-  const auto after = runViewerIn(folder, joined({savingAs(c.typed), pressing({keys::up})}));
+  // The next key brings the status line back and does nothing else: C shows no centre lines.
+  const auto after = runViewerIn(folder, joined({savingAs(c.typed), pressing({KeyPress::character('c')})}));
   EXPECT_EQ(after.trimmedText(24), "Type: 0/0  Frame: 0/0");
+  EXPECT_EQ(after.pixel(160, 5), 255);
   EXPECT_TRUE(cellHasColour(after.screen(), 24, 1, 15));
 }
 
