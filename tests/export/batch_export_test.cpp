@@ -26,6 +26,7 @@ using testing::placingSaveArea;
 using testing::pressing;
 using testing::runSteps;
 using testing::runViewerIn;
+using testing::solidFrame;
 using testing::testPalette;
 
 const KeyPress kTag = KeyPress::character('t');
@@ -177,6 +178,20 @@ TEST_F(BatchExportTest, ARunStopsAtAFileItCannotWrite) {
   EXPECT_EQ(back.trimmedText(24), "Type: 1/3  Frame: 1/2");
   EXPECT_EQ(back.pixel(161, 158), 41);
   EXPECT_EQ(back.pixel(160, 5), 255);
+}
+
+// A frame of an unknown compression ends the program in the middle of a run;
+// the files written before it stay and the capture file goes.
+TEST_F(BatchExportTest, ARunEndedByAnUnknownCompressionLeavesNoCaptureFile) {
+  EncodedFrame unknown = solidFrame(2, 2, 70);
+  unknown.compression = 2;
+  folder.writeArchive("QZGUMPS.FLX", {std::nullopt, countingShape(2, 90), EncodedShape{{unknown}}});
+  const auto run =
+      runViewerIn(folder, joined({pressing({kTag, kNextType, kTag, KeyPress::character('f'), KeyPress::character('2')}),
+                                  batchSavingAs("G")}));
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.trimmedText(1), "Unknown compression type: 2");
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"G00.BMP", "STATIC"}));
 }
 
 }  // namespace
