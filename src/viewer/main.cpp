@@ -1,9 +1,13 @@
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "platform/sdl/sdl_platform.h"
 #include "viewer/run.h"
+#include "viewer/viewer_arguments.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (const auto status = qzgfx::readViewerArguments({argv + 1, argv + argc}, std::cout, std::cerr)) return *status;
   try {
     qzgfx::SdlPlatform platform;
     const int status = qzgfx::runViewer(platform);

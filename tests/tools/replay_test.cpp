@@ -106,5 +106,30 @@ TEST_F(ReplayTest, IdlePollsAndTypedTextReachTheViewer) {
   EXPECT_EQ(readLines("t.txt").at(23).substr(0, 21), "Type: 1/1  Frame: 0/2");
 }
 
+TEST_F(ReplayTest, KeysThatLookLikeOptionsAreKeysOnceTheKeysHaveBegun) {
+  EXPECT_EQ(replay({"--text", "t.txt", "-", "[", "--"}), 2);
+  EXPECT_EQ(errors.str(), "qzgfx-replay: unknown key token '--'\n");
+  errors.str("");
+  EXPECT_EQ(replay({"Right", "--screen", "s.raw"}), 2);
+  EXPECT_EQ(errors.str(), "qzgfx-replay: unknown key token '--screen'\n");
+  EXPECT_TRUE(folder.readFile("s.raw").empty());
+  errors.str("");
+  EXPECT_EQ(replay({"-", "[", "Right"}), 0);
+  EXPECT_EQ(errors.str(), "");
+}
+
+TEST_F(ReplayTest, HelpAndVersionAreWrittenAndNothingRuns) {
+  std::ostringstream output;
+  EXPECT_EQ(runReplay({"--help"}, errors, output), 0);
+  EXPECT_NE(output.str().find("Usage: qzgfx-replay [--screen FILE]"), std::string::npos);
+  output.str("");
+  EXPECT_EQ(runReplay({"-h"}, errors, output), 0);
+  EXPECT_NE(output.str().find("--tones FILE"), std::string::npos);
+  output.str("");
+  EXPECT_EQ(runReplay({"--version"}, errors, output), 0);
+  EXPECT_EQ(output.str(), "qzgfx-replay 1.0\n");
+  EXPECT_EQ(errors.str(), "");
+}
+
 }  // namespace
 }  // namespace qzgfx

@@ -1,9 +1,12 @@
 #include "replay.h"
 
+#include <CLI/CLI.hpp>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "platform/binary_file.h"
+#include "platform/command_line.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
 #include "screen_files.h"
@@ -12,7 +15,13 @@
 namespace qzgfx {
 namespace {
 
-constexpr int kUsageError = 2;
+// The key tokens are not arguments that CLI11 reads, so the usage line names them itself.
+class ReplayHelp : public CLI::Formatter {
+ public:
+  std::string make_usage(const CLI::App*, std::string) const override {
+    return "Usage: qzgfx-replay [--screen FILE] [--palette FILE] [--text FILE] [--tones FILE] [KEY ...]\n";
+  }
+};
 
 struct ReplayOutputs {
   std::optional<std::string> screen;
@@ -49,29 +58,35 @@ bool writeOutputs(const ReplayOutputs& outputs, const HeadlessPlatform& platform
 
 }  // namespace
 
-int runReplay(const std::vector<std::string>& arguments, std::ostream& errors) {
+int runReplay(const std::vector<std::string>& arguments, std::ostream& errors, std::ostream& output) {
+  CLI::App app(
+      "Runs the viewer in the current folder on a screen in memory with the keys given, then writes what "
+      "was asked for.",
+      "qzgfx-replay");
+  app.formatter(std::make_shared<ReplayHelp>());
+  app.footer(
+      "KEY: Esc, Enter, Backspace, Tab, Left, Right, Up, Down, Home, End, Delete, F1..F10 (in any case), "
+      "chr:N, type:TEXT, idle:N, or any single character. The exit status is the viewer's (0 when the keys "
+      "ran out), 2 for an unknown key token.");
+  app.set_version_flag("--version", versionLine("qzgfx-replay"));
   ReplayOutputs outputs;
-  std::size_t next = 0;
-  for (; next < arguments.size(); next += 2) {
-    const std::string& option = arguments[next];
-    std::optional<std::string>* target = option == "--screen"    ? &outputs.screen
-                                         : option == "--palette" ? &outputs.palette
-                                         : option == "--text"    ? &outputs.text
-                                         : option == "--tones"   ? &outputs.tones
-                                                                 : nullptr;
-    if (target == nullptr) break;
-    if (next + 1 >= arguments.size()) {
-      errors << "qzgfx-replay: " << option << " needs a file name\n";
-      return kUsageError;
-    }
-    *target = arguments[next + 1];
-  }
+  auto addOutput = [&app](const std::string& name, std::optional<std::string>& target, const std::string& what) {
+    app.add_option(name, target, what)->option_text("FILE")->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  };
+  addOutput("--screen", outputs.screen, "write the graphics screen as .bmp, .png or .raw");
+  addOutput("--palette", outputs.palette, "write the 768 palette bytes");
+  addOutput("--text", outputs.text, "write the 25 text rows as UTF-8");
+  addOutput("--tones", outputs.tones, "write one line per sound");
+  // Everything from the first key token on is a key token, even what looks like an option.
+  app.prefix_command();
+  if (const auto status = parseCommandLine(app, arguments, output, errors)) return *status;
   if (outputs.screen && !screenFileFormat(*outputs.screen)) {
     errors << "qzgfx-replay: the screen file must end in .bmp, .png or .raw\n";
     return kUsageError;
   }
 
-  const std::vector<std::string_view> tokens(arguments.begin() + static_cast<std::ptrdiff_t>(next), arguments.end());
+  const std::vector<std::string> remaining = app.remaining();
+  const std::vector<std::string_view> tokens(remaining.begin(), remaining.end());
   KeyScriptParse parse = parseKeyScript(tokens);
   if (!parse.error.empty()) {
     errors << "qzgfx-replay: " << parse.error << '\n';

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace qzgfx {
+
+// The status of a program that ends on an argument it does not understand.
+inline constexpr int kUsageError = 2;
+
+// The programs' own name and version line, as --version prints it.
+std::string versionLine(const std::string& program);
+
+// Reads a program's arguments (its name left out) with app, which should have
+// been given --help (CLI11 adds it) and --version. Returns the status to end
+// with when the program should not go on: 0 after --help or --version, whose
+// text goes to output, and kUsageError after an argument that does not fit,
+// with the reason and the usage on errors.
+std::optional<int> parseCommandLine(CLI::App& app, const std::vector<std::string>& arguments, std::ostream& output,
+                                    std::ostream& errors);
+
+}  // namespace qzgfx
