@@ -47,10 +47,10 @@ std::optional<std::filesystem::path> matchingEntry(const std::filesystem::path& 
 
 }  // namespace
 
-std::optional<std::filesystem::path> findGameFile(std::string_view gameName) {
+std::optional<std::filesystem::path> findGameFile(std::string_view gameName, const std::filesystem::path& gameFolder) {
   const std::vector<std::string> parts = pathParts(gameName);
   if (parts.empty()) return std::nullopt;
-  std::filesystem::path path;
+  std::filesystem::path path = gameFolder;
   for (const std::string& part : parts) {
     const auto entry = matchingEntry(path, part);
     if (!entry) return std::nullopt;

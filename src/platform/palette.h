@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <string_view>
 
 namespace qzgfx {
 
@@ -22,6 +24,12 @@ struct RgbColour {
   std::uint8_t green = 0;
   std::uint8_t blue = 0;
 };
+
+// The game's palette file: four bytes that are not read, then the palette.
+inline constexpr std::string_view kPaletteGameName = "STATIC\\QZPAL.PAL";
+
+// Reads a palette file; a file cut short leaves the missing components at 0.
+Palette readPaletteFile(const std::filesystem::path& path);
 
 // The palette in the 8-bit colours of the outside world (windows, BMP and PNG files).
 std::array<RgbColour, kPaletteEntries> widenedPalette(const Palette& palette);

@@ -3,41 +3,29 @@
 #include <string>
 
 #include "platform/game_files.h"
+#include "platform/palette.h"
 #include "viewer/exits.h"
 
 namespace qzgfx {
 namespace {
 
-constexpr std::string_view kPaletteName = "STATIC\\QZPAL.PAL";
 constexpr std::string_view kWhereToRun = "Make sure QZGFX.EXE is in the same directory as QZ.EXE";
-constexpr FilePosition kPaletteDataPosition = 5;
 constexpr int kOutlineColour = 15;
-
-// A palette file cut short leaves the missing components at 0.
-Palette readPalette(const std::filesystem::path& path) {
-  Palette palette{};
-  InputFile file;
-  if (file.open(path)) {
-    file.seek(kPaletteDataPosition);
-    file.read(palette);
-  }
-  return palette;
-}
 
 }  // namespace
 
 Step StartUp(Viewer& viewer) {
   Display& display = viewer.display;
-  const auto palettePath = findGameFile(kPaletteName);
+  const auto palettePath = findGameFile(kPaletteGameName);
   if (!palettePath) {
     // Nothing has changed the screen yet: the lines go on the screen as it was found.
-    display.printLine(std::string(kPaletteName) + " not found!");
+    display.printLine(std::string(kPaletteGameName) + " not found!");
     display.printLine(kWhereToRun);
     return Step::EndFailure;
   }
   display.enterGraphicsMode();
   display.clearScreen();
-  display.setPalette(readPalette(*palettePath));
+  display.setPalette(readPaletteFile(*palettePath));
   display.clearScreen();
   // The view frame is drawn only here; later drawing never repaints it.
   display.drawBox(0, 0, 319, 182, kOutlineColour);

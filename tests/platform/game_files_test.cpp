@@ -37,5 +37,12 @@ TEST(GameFilesTest, FindsOnlyRegularFilesAndNeverTreatsNamesAsPatterns) {
   EXPECT_EQ(findGameFile("STATIC\\QZSHAPES.FLX"), std::nullopt);
 }
 
+TEST(GameFilesTest, LooksBelowAnotherFolderWhenOneIsGiven) {
+  GameFolder folder;
+  folder.writeFile("STATIC/qzpal.pal", {1});
+  EXPECT_EQ(findGameFile("STATIC\\QZPAL.PAL", folder.path()), folder.path() / "STATIC/qzpal.pal");
+  EXPECT_EQ(findGameFile("STATIC\\QZPAL.PAL", folder.path() / "STATIC"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace qzgfx
