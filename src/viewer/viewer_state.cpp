@@ -2,6 +2,8 @@
 
 namespace qzgfx {
 
-std::string archivePath(const ViewerState& state) { return "STATIC\\" + state.archiveName + ".FLX"; }
+std::string archivePath(std::string_view archiveName) { return "STATIC\\" + std::string(archiveName) + ".FLX"; }
+
+std::string archivePath(const ViewerState& state) { return archivePath(state.archiveName); }
 
 }  // namespace qzgfx

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "archive/archive_index.h"
 #include "archive/shape_frames.h"
@@ -86,7 +87,9 @@ struct ViewerState {
   BatchRun batch;
 };
 
-// The game's file name of the open archive, as the messages show it.
+// The game's file name of an archive ("STATIC\QZSHAPES.FLX"), and of the
+// open one, as the messages show it.
+std::string archivePath(std::string_view archiveName);
 std::string archivePath(const ViewerState& state);
 
 // The one store for a saved rectangle of the screen, large enough for all of

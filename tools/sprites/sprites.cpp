@@ -1,0 +1,99 @@
+#include "sprites.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <optional>
+
+#include "contact_sheet.h"
+#include "game_sources.h"
+#include "platform/command_line.h"
+#include "sprite_export.h"
+#include "sprite_import.h"
+
+namespace qzgfx {
+namespace {
+
+std::optional<int> entryNumber(std::string_view digits) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() || value < 0 ||
+      value >= kArchiveIndexCapacity)
+    return std::nullopt;
+  return value;
+}
+
+// "5" or "5-12".
+std::optional<EntryRange> entryRange(std::string_view text) {
+  const auto dash = text.find('-');
+  const auto first = entryNumber(text.substr(0, dash));
+  const auto last = dash == std::string_view::npos ? first : entryNumber(text.substr(dash + 1));
+  if (!first || !last || *last < *first) return std::nullopt;
+  return EntryRange{*first, *last};
+}
+
+}  // namespace
+
+int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, std::ostream& output) {
+  CLI::App app(
+      "Every frame of the game's archives as PNG pictures with their offsets, contact sheets of them, and "
+      "archives built again from the pictures.",
+      "qzgfx-sprites");
+  app.set_version_flag("--version", versionLine("qzgfx-sprites"));
+  bool quiet = false;
+  app.add_flag("-q,--quiet", quiet, "say nothing of the progress");
+  app.require_subcommand(1);
+  // The options of the program may also come after the command.
+  app.fallthrough();
+
+  std::string gameFolder;
+  std::string archive;
+  std::string entries;
+  std::string exportFolder = "sprites";
+  CLI::App* exporting = app.add_subcommand("export", "write every frame as a PNG, and a JSON manifest per archive");
+  exporting->add_option("--game", gameFolder, "the game's folder, the one that holds STATIC (default: here)")
+      ->option_text("DIR");
+  exporting->add_option("--archive", archive, "the archive to export (default: all)")
+      ->check(CLI::IsMember({"shapes", "gumps", "fonts", "all"}))
+      ->option_text("shapes|gumps|fonts|all");
+  exporting->add_option("--entries", entries, "only the entries N to M, or N alone")->option_text("N-M");
+  exporting->add_option("OUT", exportFolder, "the folder to write to (default: sprites)");
+
+  std::string sheetFile;
+  CLI::App* sheet = app.add_subcommand("sheet", "write a contact sheet of every frame of one archive");
+  sheet->add_option("--game", gameFolder, "the game's folder, the one that holds STATIC (default: here)")
+      ->option_text("DIR");
+  sheet->add_option("--archive", archive, "the archive to show (default: shapes)")
+      ->check(CLI::IsMember({"shapes", "gumps", "fonts"}))
+      ->option_text("shapes|gumps|fonts");
+  sheet->add_option("OUT.png", sheetFile, "the PNG to write")->required();
+
+  std::string manifestFile;
+  std::string archiveFile;
+  CLI::App* importing = app.add_subcommand("import", "build an archive from an export's manifest and PNGs");
+  importing->add_option("IN.json", manifestFile, "the manifest an export wrote, such as sprites/QZSHAPES.json")
+      ->required();
+  importing->add_option("OUT.FLX", archiveFile, "the archive to write")->required();
+
+  if (const auto status = parseCommandLine(app, arguments, output, errors)) return *status;
+  Progress progress(errors, quiet);
+  if (exporting->parsed()) {
+    ExportRequest request{gameFolder, archivesNamed(archive.empty() ? "all" : archive), {}, exportFolder};
+    if (!entries.empty()) {
+      const auto range = entryRange(entries);
+      if (!range) {
+        errors << "qzgfx-sprites: --entries takes N or N-M, entry numbers from 0 to " << kArchiveIndexCapacity - 1
+               << ", not '" << entries << "'\n";
+        return kUsageError;
+      }
+      request.entries = *range;
+    }
+    return exportSprites(request, progress, errors);
+  }
+  if (sheet->parsed()) {
+    return writeContactSheet({gameFolder, archivesNamed(archive.empty() ? "shapes" : archive).front(), sheetFile},
+                             progress, errors);
+  }
+  return importSprites(manifestFile, archiveFile, progress, errors);
+}
+
+}  // namespace qzgfx
