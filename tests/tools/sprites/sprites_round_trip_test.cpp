@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <random>
+
+#include "demo_art.h"
+#include "demo_palette.h"
+#include "odd_archive.h"
+#include "sprites_fixture.h"
+#include "support/game_folder.h"
+
+namespace qzgfx {
+namespace {
+
+using testing::decodeArchive;
+using testing::DecodedArchive;
+using testing::fileBytes;
+using testing::GameFolder;
+using testing::runSpritesIn;
+
+struct ArchiveCase {
+  const char* name;
+  std::function<std::vector<EncodedEntry>()> entries;
+  std::function<Palette()> palette;
+};
+
+void PrintTo(const ArchiveCase& archive, std::ostream* out) { *out << archive.name; }
+
+void expectSameArchive(const DecodedArchive& expected, const DecodedArchive& actual) {
+  ASSERT_EQ(expected.size(), actual.size()) << "entry count";
+  for (std::size_t entry = 0; entry < expected.size(); ++entry) {
+    SCOPED_TRACE("entry " + std::to_string(entry));
+    ASSERT_EQ(expected[entry].has_value(), actual[entry].has_value());
+    if (!expected[entry]) continue;
+    ASSERT_EQ(expected[entry]->size(), actual[entry]->size()) << "frame count";
+    for (std::size_t frame = 0; frame < expected[entry]->size(); ++frame) {
+      EXPECT_TRUE((*expected[entry])[frame] == (*actual[entry])[frame]) << "frame " << frame;
+    }
+  }
+}
+
+// Every file below a folder, by its path inside it.
+std::map<std::string, std::vector<std::uint8_t>> filesBelow(const std::filesystem::path& folder) {
+  std::map<std::string, std::vector<std::uint8_t>> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file())
+      files[std::filesystem::relative(entry.path(), folder).string()] = fileBytes(entry.path());
+  }
+  return files;
+}
+
+class SpritesRoundTripTest : public ::testing::TestWithParam<ArchiveCase> {};
+
+TEST_P(SpritesRoundTripTest, AnImportedExportDrawsEveryFrameAsTheArchiveDoesAndExportsToTheSameFiles) {
+  GameFolder game;
+  game.writePalette(GetParam().palette());
+  game.writeArchive("QZSHAPES.FLX", GetParam().entries());
+
+  ASSERT_EQ(runSpritesIn(game.path(), {"--quiet", "export", "--archive", "shapes", "out"}).status, 0);
+  const testing::SpritesRun imported = runSpritesIn(game.path(), {"import", "out/QZSHAPES.json", "rebuilt.FLX"});
+  ASSERT_EQ(imported.status, 0) << imported.errors;
+  expectSameArchive(decodeArchive(game.path() / "STATIC/QZSHAPES.FLX"), decodeArchive(game.path() / "rebuilt.FLX"));
+
+  GameFolder rebuilt;
+  rebuilt.writePalette(GetParam().palette());
+  rebuilt.writeFile("STATIC/QZSHAPES.FLX", fileBytes(game.path() / "rebuilt.FLX"));
+  ASSERT_EQ(runSpritesIn(rebuilt.path(), {"-q", "export", "--archive", "shapes", "out"}).status, 0);
+  const auto first = filesBelow(game.path() / "out");
+  EXPECT_GT(first.size(), 1u);
+  EXPECT_TRUE(first == filesBelow(rebuilt.path() / "out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, SpritesRoundTripTest,
+                         ::testing::Values(ArchiveCase{"DemoShapes", demo::demoShapes, demo::demoPalette},
+                                           ArchiveCase{"DemoGumps", demo::demoGumps, demo::demoPalette},
+                                           ArchiveCase{"DemoFonts", demo::demoFonts, demo::demoPalette},
+                                           ArchiveCase{"OddFrames", testing::oddEntries, testing::distinctPalette}),
+                         [](const ::testing::TestParamInfo<ArchiveCase>& info) { return info.param.name; });
+
+TEST(DamagedArchiveTest, AnArchiveCutAnywhereIsExportedAndImportedAsTheViewerReadsIt) {
+  const std::vector<std::uint8_t> whole = buildArchive(demo::demoShapes()).bytes;
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::size_t> length(0, whole.size());
+  for (int cut = 0; cut < 24; ++cut) {
+    const std::size_t kept = cut == 0 ? 130 : length(random);
+    SCOPED_TRACE("cut after " + std::to_string(kept) + " bytes");
+    GameFolder game;
+    game.writePalette(demo::demoPalette());
+    game.writeFile("STATIC/QZSHAPES.FLX", {whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(kept)});
+    ASSERT_EQ(runSpritesIn(game.path(), {"-q", "export", "--archive", "shapes", "out"}).status, 0);
+    ASSERT_EQ(runSpritesIn(game.path(), {"-q", "import", "out/QZSHAPES.json", "rebuilt.FLX"}).status, 0);
+    expectSameArchive(decodeArchive(game.path() / "STATIC/QZSHAPES.FLX"), decodeArchive(game.path() / "rebuilt.FLX"));
+  }
+}
+
+}  // namespace
+}  // namespace qzgfx
