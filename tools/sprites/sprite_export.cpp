@@ -94,7 +94,7 @@ bool exportArchive(SourceArchive& source, const Palette& palette, const ExportRe
       const FrameHeader& header = reader.header();
       written.compression = header.compression;
       if (read == FrameHeaderRead::UnknownCompression) {
-        errors << "qzgfx-sprites: " << source.name << " entry " << entry << " frame " << frame
+        errors << "qzgfx-sprites: warning: " << archivePath(source.name) << " entry " << entry << " frame " << frame
                << ": unknown compression type " << header.compression << "; listed without a picture\n";
         continue;
       }
@@ -116,8 +116,9 @@ bool exportArchive(SourceArchive& source, const Palette& palette, const ExportRe
   const std::filesystem::path manifestPath = request.output / (source.name + ".json");
   const std::string text = manifestText(manifest);
   if (!output.write(manifestPath, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()})) return false;
-  progress.report(std::to_string(frameCount) + " pictures of " + std::to_string(manifest.entries.size()) +
-                  " entries of " + archivePath(source.name) + " written; see " + manifestPath.string());
+  progress.report(archivePath(source.name) + ": " + std::to_string(frameCount) + " frames of " +
+                  std::to_string(manifest.entries.size()) + " entries written to " + pictureFolder.string() +
+                  ", listed in " + manifestPath.string());
   return true;
 }
 

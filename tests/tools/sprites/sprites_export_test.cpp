@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "demo_art.h"
 #include "demo_palette.h"
 #include "odd_archive.h"
+#include "progress.h"
 #include "sprites_fixture.h"
 #include "support/game_folder.h"
 
@@ -80,6 +84,154 @@ TEST_F(SpritesExportTest, EveryFrameOpensWithItsColoursAndGapsInAnotherPngReader
   EXPECT_EQ(manifest["entries"][2], nlohmann::json({{"entry", 5}, {"frames", nlohmann::json::array()}}));
   EXPECT_EQ(manifest["entryCount"], 7);
   EXPECT_EQ(manifest["emptyEntries"], nlohmann::json({0, 2, 3, 6}));
+}
+
+bool holdsAnyFile(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+    if (entry.is_regular_file()) return true;
+  return false;
+}
+
+TEST_F(SpritesExportTest, EveryArchiveIsExportedUnlessOneIsNamedAndOnlyTheEntriesAskedFor) {
+  ASSERT_EQ(runSpritesIn(game.path(), {"-q", "export"}).status, 0);
+  for (const char* name : {"QZSHAPES", "QZGUMPS", "QZFONTS"})
+    EXPECT_TRUE(std::filesystem::exists(game.path() / "sprites" / (std::string(name) + ".json"))) << name;
+  EXPECT_TRUE(std::filesystem::exists(game.path() / "sprites/QZFONTS/0001_00.png"));
+
+  ASSERT_EQ(runSpritesIn(game.path(), {"-q", "export", "--archive", "shapes", "--entries", "2-4", "part"}).status, 0);
+  const nlohmann::json manifest = readJson(game.path() / "part/QZSHAPES.json");
+  ASSERT_EQ(manifest["entries"].size(), 1u);
+  EXPECT_EQ(manifest["entries"][0]["entry"], 4);
+  EXPECT_FALSE(std::filesystem::exists(game.path() / "part/QZSHAPES/0001_00.png"));
+  EXPECT_TRUE(std::filesystem::exists(game.path() / "part/QZSHAPES/0004_00.png"));
+  EXPECT_FALSE(std::filesystem::exists(game.path() / "part/QZGUMPS.json"));
+
+  ASSERT_EQ(runSpritesIn(game.path(), {"-q", "export", "--archive=gumps", "--entries", "0", "one"}).status, 0);
+  EXPECT_EQ(readJson(game.path() / "one/QZGUMPS.json")["entries"][0]["frames"].size(), 2u);
+}
+
+TEST_F(SpritesExportTest, TheGameFolderMayBeGivenAndTheOutputIsWrittenWhereTheToolRuns) {
+  GameFolder elsewhere;
+  const SpritesRun run =
+      runSpritesIn(elsewhere.path(), {"export", "--game", game.path().string(), "--archive", "fonts", "out"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(std::filesystem::exists(elsewhere.path() / "out/QZFONTS/0001_00.png"));
+  EXPECT_FALSE(std::filesystem::exists(game.path() / "out"));
+  EXPECT_EQ(run.errors,
+            "qzgfx-sprites: STATIC\\QZFONTS.FLX: 1 frames of 1 entries written to out/QZFONTS, listed in "
+            "out/QZFONTS.json\n");
+}
+
+TEST_F(SpritesExportTest, QuietSaysNothingButWhatCannotBeDrawn) {
+  const SpritesRun run = runSpritesIn(game.path(), {"export", "--quiet", "--archive", "shapes"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors,
+            "qzgfx-sprites: warning: STATIC\\QZSHAPES.FLX entry 4 frame 5: unknown compression type 2; listed "
+            "without a picture\n");
+}
+
+TEST(SpritesProgressTest, CountsTheEntriesDoneOfTheEntriesInAll) {
+  std::ostringstream errors;
+  Progress progress(errors, false, std::chrono::seconds(0));
+  progress.start(2);
+  progress.entryDone();
+  progress.entryDone();
+  EXPECT_EQ(errors.str(), "qzgfx-sprites: 1 of 2 entries\nqzgfx-sprites: 2 of 2 entries\n");
+  std::ostringstream quietErrors;
+  Progress quiet(quietErrors, true, std::chrono::seconds(0));
+  quiet.start(1);
+  quiet.entryDone();
+  quiet.report("done");
+  EXPECT_EQ(quietErrors.str(), "");
+}
+
+struct ExportFailure {
+  const char* name;
+  std::function<void(GameFolder&)> damage;
+  std::vector<std::string> arguments;
+  const char* message;
+};
+
+void PrintTo(const ExportFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class SpritesExportFailureTest : public SpritesExportTest, public ::testing::WithParamInterface<ExportFailure> {};
+
+TEST_P(SpritesExportFailureTest, SaysWhyAndLeavesNoFile) {
+  GetParam().damage(game);
+  const SpritesRun run = runSpritesIn(game.path(), GetParam().arguments);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find(GetParam().message), std::string::npos) << run.errors;
+  EXPECT_FALSE(holdsAnyFile(game.path() / "sprites"));
+}
+
+void removeFile(GameFolder& game, const char* name) { std::filesystem::remove(game.path() / name); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, SpritesExportFailureTest,
+    ::testing::Values(
+        ExportFailure{"MissingArchive",
+                      [](GameFolder& game) { removeFile(game, "STATIC/QZGUMPS.FLX"); },
+                      {"export"},
+                      "qzgfx-sprites: STATIC\\QZGUMPS.FLX not found in the current folder; run it in the game's "
+                      "folder or give --game DIR\n"},
+        ExportFailure{"MissingPalette",
+                      [](GameFolder& game) { removeFile(game, "STATIC/QZPAL.PAL"); },
+                      {"export"},
+                      "STATIC\\QZPAL.PAL not found"},
+        ExportFailure{"OutputIsAFile",
+                      [](GameFolder& game) { game.writeFile("sprites", {1}); },
+                      {"export"},
+                      "cannot make the folder sprites/QZSHAPES"},
+        // Entry 1 is written before the folder in the way of entry 4's first picture stops the run.
+        ExportFailure{
+            "PictureCannotBeWritten",
+            [](GameFolder& game) { std::filesystem::create_directories(game.path() / "sprites/QZSHAPES/0004_00.png"); },
+            {"export", "--archive", "shapes"},
+            "cannot write sprites/QZSHAPES/0004_00.png"},
+        ExportFailure{"SheetOfNoFrames",
+                      [](GameFolder& game) { game.writeArchive("QZFONTS.FLX", {std::nullopt}); },
+                      {"sheet", "--archive", "fonts", "sprites/fonts.png"},
+                      "STATIC\\QZFONTS.FLX holds no frame to show"}),
+    [](const ::testing::TestParamInfo<ExportFailure>& info) { return info.param.name; });
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* message;
+};
+
+void PrintTo(const UsageCase& usage, std::ostream* out) { *out << usage.name; }
+
+class SpritesUsageTest : public SpritesExportTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(SpritesUsageTest, ArgumentsThatDoNotFitAreRefusedWithTheUsage) {
+  const SpritesRun run = runSpritesIn(game.path(), GetParam().arguments);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.errors.find(GetParam().message), std::string::npos) << run.errors;
+  EXPECT_FALSE(std::filesystem::exists(game.path() / "sprites"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, SpritesUsageTest,
+    ::testing::Values(UsageCase{"NoCommand", {}, "Usage: qzgfx-sprites"},
+                      UsageCase{"UnknownCommand", {"unpack"}, "A subcommand is required"},
+                      UsageCase{"UnknownArchive", {"export", "--archive", "trees"}, "trees"},
+                      UsageCase{"EntriesBackwards", {"export", "--entries", "9-3"}, "--entries takes N or N-M"},
+                      UsageCase{"EntriesNotANumber", {"export", "--entries", "five"}, "not 'five'"},
+                      UsageCase{"EntryPastTheTable", {"export", "--entries", "2048"}, "from 0 to 2047"},
+                      UsageCase{"SheetWithoutItsFile", {"sheet"}, "Usage: qzgfx-sprites sheet"},
+                      UsageCase{"SheetOfAllArchives", {"sheet", "--archive", "all", "s.png"}, "all"},
+                      UsageCase{"ImportWithoutTheArchive", {"import", "sprites/QZSHAPES.json"}, "OUT.FLX"}),
+    [](const ::testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+
+TEST_F(SpritesExportTest, HelpAndVersionAreWritten) {
+  const SpritesRun help = runSpritesIn(game.path(), {"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* command : {"export", "sheet", "import"}) EXPECT_NE(help.output.find(command), std::string::npos);
+  const SpritesRun exportHelp = runSpritesIn(game.path(), {"export", "-h"});
+  EXPECT_NE(exportHelp.output.find("--entries N-M"), std::string::npos) << exportHelp.output;
+  EXPECT_EQ(runSpritesIn(game.path(), {"--version"}).output, "qzgfx-sprites 1.0\n");
 }
 
 }  // namespace
