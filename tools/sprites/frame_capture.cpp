@@ -30,15 +30,17 @@ FrameImage FrameCapture::capture(InputFile& archive, const FrameHeader& header, 
       // drawing on two fills tells it apart from one drawn in any colour.
       screen_.fillBox(0, 0, tileWidth - 1, tileHeight - 1, kFirstFillColour);
       decodeFrame(archive, header, rows, -left, -top, screen_);
-      firstFill_ = screen_.pixels();
+      const auto& screen = screen_.pixels();
+      for (int y = 0; y < tileHeight; ++y)
+        std::copy_n(screen.begin() + y * kScreenWidth, tileWidth, firstFill_.begin() + y * tileWidth);
       screen_.fillBox(0, 0, tileWidth - 1, tileHeight - 1, kSecondFillColour);
       decodeFrame(archive, header, rows, -left, -top, screen_);
-      const auto& secondFill = screen_.pixels();
       for (int y = 0; y < tileHeight; ++y) {
-        for (int x = 0; x < tileWidth; ++x) {
-          const int at = y * kScreenWidth + x;
-          if (firstFill_[at] == secondFill[at]) picture.at(left + x, top + y) = secondFill[at];
-        }
+        const std::uint8_t* first = firstFill_.data() + y * tileWidth;
+        const std::uint8_t* second = screen.data() + y * kScreenWidth;
+        int* out = picture.pixels.data() + static_cast<std::size_t>(top + y) * picture.width + left;
+        for (int x = 0; x < tileWidth; ++x)
+          if (first[x] == second[x]) out[x] = second[x];
       }
     }
   }
