@@ -202,7 +202,6 @@ std::string manifestText(const Manifest& manifest) {
   document["archive"] = manifest.archive;
   document["entryCount"] = manifest.entryCount;
   document["emptyEntries"] = manifest.emptyEntries;
-  document["palette"] = paletteHex(manifest.palette);
   Json entries = Json::array();
   for (const ManifestEntry& entry : manifest.entries) {
     Json frames = Json::array();
@@ -211,6 +210,8 @@ std::string manifestText(const Manifest& manifest) {
     entries.push_back({{"entry", entry.entry}, {"frames", frames}});
   }
   document["entries"] = entries;
+  // Last, since a line of 1,536 digits is nothing to read.
+  document["palette"] = paletteHex(manifest.palette);
   return document.dump(2) + "\n";
 }
 
