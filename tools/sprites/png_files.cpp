@@ -127,6 +127,8 @@ std::optional<PngImage> readPng(std::span<const std::uint8_t> file, std::string&
   png_read_info(png, info);
   image.width = static_cast<int>(png_get_image_width(png, info));
   image.height = static_cast<int>(png_get_image_height(png, info));
+  if (static_cast<std::int64_t>(image.width) * image.height > kLargestPngPixels)
+    png_error(png, "the picture has more pixels than any frame can hold");
   image.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
   if (image.indexed) {
     png_colorp colours = nullptr;

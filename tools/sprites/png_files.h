@@ -50,10 +50,14 @@ struct PngImage {
   std::vector<std::uint8_t> pixels;  // row by row from the top, 1 or 4 bytes a pixel
 };
 
+// A frame's sides are 16-bit numbers, and no frame of more pixels fits in
+// the 64 KiB of a frame record, even one that is nearly all gaps.
 inline constexpr int kLargestPngSide = 32767;
+inline constexpr std::int64_t kLargestPngPixels = std::int64_t{1} << 24;
 
-// Reads a PNG of any kind and depth; a side above kLargestPngSide is refused.
-// On failure, says why in problem.
+// Reads a PNG of any kind and depth; one with a side above kLargestPngSide
+// or more than kLargestPngPixels pixels is refused before its pixels are
+// read. On failure, says why in problem.
 std::optional<PngImage> readPng(std::span<const std::uint8_t> file, std::string& problem);
 
 }  // namespace qzgfx

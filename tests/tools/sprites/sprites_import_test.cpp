@@ -175,6 +175,14 @@ INSTANTIATE_TEST_SUITE_P(
                         game.writeFile(kFirstPicture, rgbaPng(20, 12, rgba));
                       },
                       "the pixel at (0, 0) is partly transparent"},
+        ImportFailure{"PictureLargerThanAnyFrame",
+                      [](GameFolder& game) {
+                        game.writeFile(
+                            "sprites/huge.png",
+                            indexedPng(4097, 4097, std::vector<std::uint8_t>(4097 * 4097), distinctPalette()));
+                        addFrame(game, {{"file", "huge.png"}});
+                      },
+                      "(huge.png): the picture has more pixels than any frame can hold"},
         ImportFailure{"MissingPicture", [](GameFolder& game) { std::filesystem::remove(game.path() / kFirstPicture); },
                       "(QZSHAPES/0001_00.png): cannot read sprites/QZSHAPES/0001_00.png"},
         ImportFailure{"NotAPng",
