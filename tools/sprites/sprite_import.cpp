@@ -121,7 +121,7 @@ class Importer {
   }
 
   std::string frameName(int entry, std::size_t frame) const {
-    return manifestPath_.filename().string() + ": entry " + std::to_string(entry) + ", frame " + std::to_string(frame);
+    return manifestPath_.string() + ": entry " + std::to_string(entry) + ", frame " + std::to_string(frame);
   }
 
  private:

@@ -82,7 +82,8 @@ class ManifestReader {
       const auto index = number(entry, "entry", 0, kArchiveIndexCapacity - 1, "");
       if (!index) return std::nullopt;
       read.entry = static_cast<int>(*index);
-      const std::string where = "entry " + std::to_string(read.entry) + ": ";
+      const std::string entryName = "entry " + std::to_string(read.entry);
+      const std::string where = entryName + ": ";
       if (!listed.insert(read.entry).second) return fail(where, "the entry is listed twice");
       if (!entry.contains("frames") || !entry["frames"].is_array())
         return fail(where, "\"frames\" must be a list of frames");
@@ -90,7 +91,7 @@ class ManifestReader {
         return fail(where, "more than " + std::to_string(kShapeFrameCapacity) + " frames");
       int frameIndex = 0;
       for (const Json& frame : entry["frames"]) {
-        const auto readFrame = this->frame(frame, where + "frame " + std::to_string(frameIndex++) + ": ");
+        const auto readFrame = this->frame(frame, entryName + ", frame " + std::to_string(frameIndex++) + ": ");
         if (!readFrame) return std::nullopt;
         read.frames.push_back(*readFrame);
       }

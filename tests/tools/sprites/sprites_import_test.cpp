@@ -118,9 +118,10 @@ TEST_F(SpritesImportTest, PixelsBelowTheRowsTheViewerDrawsAreStoredWithAWarning)
   addFrame(game, {{"file", "tall.png"}});
   const SpritesRun run = import();
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.errors,
-            "qzgfx-sprites: warning: QZSHAPES.json: entry 1, frame 5 (tall.png): the rows from 200 on are stored, "
-            "but the viewer draws only the first 200\n");
+  EXPECT_EQ(
+      run.errors,
+      "qzgfx-sprites: warning: sprites/QZSHAPES.json: entry 1, frame 5 (tall.png): the rows from 200 on are stored, "
+      "but the viewer draws only the first 200\n");
 }
 
 struct ImportFailure {
@@ -149,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](GameFolder& game) {
                         game.writeFile(kFirstPicture, indexedPng(3, 1, {20, 21, 22}, distinctPalette()));
                       },
-                      "QZSHAPES.json: entry 1, frame 0 (QZSHAPES/0001_00.png): the PNG is 3x1 but the manifest "
+                      "sprites/QZSHAPES.json: entry 1, frame 0 (QZSHAPES/0001_00.png): the PNG is 3x1 but the manifest "
                       "says 20x12"},
         ImportFailure{"PaletteThatDoesNotFit",
                       [](GameFolder& game) {
@@ -207,10 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
                       [](GameFolder& game) { std::filesystem::remove(game.path() / "sprites/QZSHAPES.json"); },
                       "cannot read sprites/QZSHAPES.json"},
         ImportFailure{"OffsetThatIsNotANumber", [](GameFolder& game) { changeFirstFrame(game, "xOffset", "left"); },
-                      "sprites/QZSHAPES.json: entry 1: frame 0: \"xOffset\" must be a whole number from -32768 to "
+                      "sprites/QZSHAPES.json: entry 1, frame 0: \"xOffset\" must be a whole number from -32768 to "
                       "32767"},
         ImportFailure{"UnknownCompression", [](GameFolder& game) { changeFirstFrame(game, "compression", "LZW"); },
-                      "entry 1: frame 0: \"compression\" must be \"Normal\" or \"RLE\""},
+                      "entry 1, frame 0: \"compression\" must be \"Normal\" or \"RLE\""},
         ImportFailure{"EntryPastTheEntryCount",
                       [](GameFolder& game) {
                         nlohmann::json changed = readManifest(game);
