@@ -66,7 +66,6 @@ class ManifestReader {
   std::optional<Manifest> read(const Json& document) {
     Manifest manifest;
     if (!document.is_object()) return fail("", "the manifest must be a JSON object");
-    if (document.contains("archive") && document["archive"].is_string()) manifest.archive = document["archive"];
     if (!document.contains("palette") || !document["palette"].is_string())
       return fail("", "\"palette\" must hold the game palette's 768 components in hexadecimal");
     const auto palette = paletteFromHex(document["palette"].get<std::string>());
@@ -163,7 +162,6 @@ class ManifestReader {
         return fail(where, "\"compression\" must be \"Normal\" or \"RLE\"");
       }
     }
-    if (object.contains("format") && object["format"] == "rgba") frame.format = PictureFormat::Rgba;
     return frame;
   }
 

@@ -46,8 +46,9 @@ struct Manifest {
 
 std::string manifestText(const Manifest& manifest);
 
-// Reads a manifest, checking every value; on failure says what is wrong, and
-// where, in problem.
+// Reads a manifest, checking every value an import needs; the archive's name
+// and each picture's format are left out, since a picture's own file says
+// what kind it is. On failure says what is wrong, and where, in problem.
 std::optional<Manifest> readManifest(std::string_view text, std::string& problem);
 
 // "Normal" or "RLE", or the number of any other compression.
