@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sdl/private/window_system_size.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace qzgfx::sdl {
@@ -63,9 +64,29 @@ void SdlScreen::readRefreshRate() {
 }
 
 void SdlScreen::toggleFullscreen() {
-  const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if ((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    SDL_SetWindowFullscreen(window_.get(), 0);
+  } else {
+    enterFullscreen();
+  }
   repaint();
+}
+
+// SDL gives the window manager a moment to carry the request out and then
+// takes it as done, window size and all. Where nobody carries it out (an X
+// server without a window manager) the window keeps its size, and SDL would
+// scale the picture for a window the size of the screen that is not there;
+// so the window stays a window, and SDL is told the size it really has (which
+// it takes only outside full screen).
+void SdlScreen::enterFullscreen() {
+  const std::optional<PixelSize> before = windowSystemSize(window_.get());
+  SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const std::optional<PixelSize> after = windowSystemSize(window_.get());
+  PixelSize believed;
+  SDL_GetWindowSize(window_.get(), &believed.width, &believed.height);
+  if (!before || after != before || believed == *before) return;
+  SDL_SetWindowFullscreen(window_.get(), 0);
+  SDL_SetWindowSize(window_.get(), before->width, before->height);
 }
 
 void SdlScreen::follow(const Display& display) {

@@ -29,6 +29,7 @@ class SdlScreen {
  private:
   using Clock = std::chrono::steady_clock;
 
+  void enterFullscreen();
   void setVisible(bool visible);
   void present(const Display& display);
   void uploadPixels(const Display& display);
