@@ -1,90 +1,49 @@
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <iterator>
-#include <map>
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "sdl_test_support.h"
+#include "support/child_process.h"
 #include "support/game_folder.h"
-
-extern char** environ;
 
 namespace qzgfx {
 namespace {
 
+using testing::ChildProcess;
+using testing::Command;
+using testing::Environment;
 using testing::GameFolder;
+using testing::readText;
 using testing::solidFrame;
 using testing::testPalette;
 
 constexpr auto kStep = std::chrono::milliseconds(10);
-constexpr int kStepsBeforeGivingUp = 1000;  // about ten seconds
-
-// Changes to the test's own environment for the program: a value to set, or
-// nothing to remove the variable.
-using Environment = std::map<std::string, std::optional<std::string>>;
+constexpr auto kPatience = std::chrono::seconds(10);
 
 const Environment kDummyDrivers = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
-
-std::string readText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // qzgfx started in a game folder, its output going to files there.
 class ViewerProcess {
  public:
   ViewerProcess(const std::filesystem::path& folder, const Environment& changes)
-      : out_(folder / "stdout.txt"), err_(folder / "stderr.txt") {
-    std::vector<std::string> variables;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-      const std::string variable = *entry;
-      if (!changes.contains(variable.substr(0, variable.find('=')))) variables.push_back(variable);
-    }
-    for (const auto& [name, value] : changes) {
-      if (value) variables.push_back(name + "=" + *value);
-    }
-    std::vector<char*> envp;
-    for (std::string& variable : variables) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    std::string program = QZGFX_BINARY;
-    char* argv[] = {program.data(), nullptr};
+      : out_(folder / "stdout.txt"),
+        err_(folder / "stderr.txt"),
+        process_(Command{QZGFX_BINARY, {}, folder, changes, {{1, out_}, {2, err_}}}) {}
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int error = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) pid_ = -1;
-  }
-  ViewerProcess(const ViewerProcess&) = delete;
-  ViewerProcess& operator=(const ViewerProcess&) = delete;
-  ~ViewerProcess() {
-    if (running()) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  bool started() const { return pid_ > 0; }
+  bool started() const { return process_.started(); }
 
   // Whether the program has put its own handler on the signal: from then on
   // the signal asks it to quit instead of killing it.
   bool waitUntilItCatches(int signal) {
     const unsigned long long bit = 1ull << (signal - 1);
-    for (int step = 0; step < kStepsBeforeGivingUp && running(); ++step) {
-      std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (process_.running() && std::chrono::steady_clock::now() < deadline) {
+      std::ifstream status("/proc/" + std::to_string(process_.pid()) + "/status");
       for (std::string line; std::getline(status, line);) {
         if (line.starts_with("SigCgt:") && (std::stoull(line.substr(7), nullptr, 16) & bit) != 0) return true;
       }
@@ -93,32 +52,15 @@ class ViewerProcess {
     return false;
   }
 
-  void send(int signal) const { ::kill(pid_, signal); }
-
-  // The exit status once the program has ended by itself; nothing if it had
-  // to be killed, or ended by a signal.
-  std::optional<int> exitStatus() {
-    for (int step = 0; step < kStepsBeforeGivingUp && running(); ++step) std::this_thread::sleep_for(kStep);
-    if (running()) return std::nullopt;
-    if (!WIFEXITED(waitStatus_)) return std::nullopt;
-    return WEXITSTATUS(waitStatus_);
-  }
-
+  void send(int signal) const { process_.send(signal); }
+  std::optional<int> exitStatus() { return process_.exitStatus(kPatience); }
   std::string out() const { return readText(out_); }
   std::string err() const { return readText(err_); }
 
  private:
-  bool running() {
-    if (pid_ <= 0 || ended_) return false;
-    ended_ = ::waitpid(pid_, &waitStatus_, WNOHANG) == pid_;
-    return !ended_;
-  }
-
   std::filesystem::path out_;
   std::filesystem::path err_;
-  pid_t pid_ = -1;
-  bool ended_ = false;
-  int waitStatus_ = 0;
+  ChildProcess process_;
 };
 
 TEST(SdlViewerProgram, ClosedWithSigtermItLeavesTheTitleLinesInTheTerminal) {
