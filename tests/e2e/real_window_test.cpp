@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -98,6 +99,18 @@ constexpr auto kSettleTime = 300ms;
 constexpr auto kUnseenKeysTime = 1s;
 constexpr auto kCpuWindow = 5s;
 constexpr auto kExitLimit = 10s;
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers check every memory access, which more than doubles what the
+// idle loop costs; the limits hold for the program as it is shipped.
+constexpr double kCpuLimitScale = 3;
+// The X, GL and D-Bus libraries behind a real window keep memory to the end,
+// some of it in libraries unloaded by then, which the leak check cannot tell
+// from the program's own; that is checked with SDL's dummy drivers.
+constexpr std::string_view kSanitizerOptions = ":detect_leaks=0";
+#else
+constexpr double kCpuLimitScale = 1;
+constexpr std::string_view kSanitizerOptions;
+#endif
 constexpr double kToneToleranceHz = 2.0;
 constexpr std::string_view kWindowOnlyKey = "Alt+Enter";
 constexpr std::string_view kTitleLines =
@@ -184,6 +197,11 @@ std::map<std::string, std::string> filesIn(const std::filesystem::path& folder) 
     if (entry.is_regular_file()) files[entry.path().lexically_relative(folder).string()] = readText(entry.path());
   }
   return files;
+}
+
+std::string asanOptions() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return (options == nullptr ? "" : options) + std::string(kSanitizerOptions);
 }
 
 std::string describe(const testing::Sound& sound) {
@@ -277,13 +295,14 @@ TEST_P(RealWindow, ShowsAndLeavesWhatTheReplayDoes) {
   const std::optional<Picture> endScreen = replayScreen(row.keys);
   ASSERT_TRUE(startScreen && endScreen) << "qzgfx-replay gave no screen";
 
-  ChildProcess viewer(Command{
-      QZGFX_BINARY,
-      {},
-      windowFolder(),
-      display_->environment(
-          {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", soundFile().string()}}),
-      {{1, outFile()}, {2, errFile()}}});
+  ChildProcess viewer(Command{QZGFX_BINARY,
+                              {},
+                              windowFolder(),
+                              display_->environment({{"SDL_VIDEODRIVER", "x11"},
+                                                     {"SDL_AUDIODRIVER", "disk"},
+                                                     {"SDL_DISKAUDIOFILE", soundFile().string()},
+                                                     {"ASAN_OPTIONS", asanOptions()}}),
+                              {{1, outFile()}, {2, errFile()}}});
   ASSERT_TRUE(viewer.started());
   const std::optional<WindowId> window = testing::shownWindowOf(*display_, viewer.pid(), kWindowLimit);
   ASSERT_TRUE(window) << "no window shown; " << readText(errFile());
@@ -316,8 +335,8 @@ TEST_P(RealWindow, ShowsAndLeavesWhatTheReplayDoes) {
     const double percent = 100 * used / elapsed;
     RecordProperty("cpu_percent", std::to_string(percent));
     std::cout << "[ CPU      ] " << row.name << ": " << percent << "% of one core over " << elapsed.count()
-              << " s (limit " << *row.cpuLimitPercent << "%)\n";
-    EXPECT_LT(percent, *row.cpuLimitPercent);
+              << " s (limit " << kCpuLimitScale * *row.cpuLimitPercent << "%)\n";
+    EXPECT_LT(percent, kCpuLimitScale * *row.cpuLimitPercent);
   }
 
   if (row.ending == Ending::Esc) {

@@ -26,6 +26,8 @@ struct SoundCase {
   std::vector<Sound> heard;
 };
 
+void PrintTo(const SoundCase& row, std::ostream* out) { *out << row.name; }
+
 // The speaker's own wave for the tones, as its sound device would be given it.
 std::vector<std::int16_t> speakerSamples(const std::vector<Played>& tones) {
   std::vector<std::int16_t> samples;

@@ -162,7 +162,6 @@ bool askToClose(const VirtualDisplay& display, WindowId window) {
   const Connection connection(XOpenDisplay(display.name().c_str()));
   if (!connection) return false;
   Display* x = connection.get();
-  const Atom protocols = XInternAtom(x, "WM_PROTOCOLS", False);
   const Atom deleteWindow = XInternAtom(x, "WM_DELETE_WINDOW", False);
   Atom* taken = nullptr;
   int count = 0;
@@ -175,11 +174,19 @@ bool askToClose(const VirtualDisplay& display, WindowId window) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
-  event.xclient.message_type = protocols;
   event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(deleteWindow);
   event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(x, window, False, NoEventMask, &event);
+  if (display.hasWindowManager()) {
+    // As a task bar does it: the window manager is asked, and it asks the window.
+    event.xclient.message_type = XInternAtom(x, "_NET_CLOSE_WINDOW", False);
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // asked for by the user
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
+  } else {
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+    XSendEvent(x, window, False, NoEventMask, &event);
+  }
   XSync(x, False);
   return true;
 }

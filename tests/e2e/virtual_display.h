@@ -31,6 +31,7 @@ class VirtualDisplay {
   // Why the display cannot be used; empty when it can.
   const std::string& unavailable() const { return unavailable_; }
   const std::string& name() const { return name_; }
+  bool hasWindowManager() const { return windowManager_ != nullptr; }
   // The environment for a program on this display, besides the changes given.
   Environment environment(Environment changes = {}) const;
 
@@ -60,8 +61,9 @@ bool focus(const VirtualDisplay& display, WindowId window);
 // Presses keys with xdotool: its arguments, as "key Escape" or "type ]".
 bool runXdotool(const VirtualDisplay& display, const std::vector<std::string>& arguments);
 std::optional<Picture> capture(const VirtualDisplay& display, WindowId window, const std::filesystem::path& file);
-// What a window manager does when the user closes a window: sends it
-// WM_DELETE_WINDOW. False when the window does not take that request.
+// The user closing the window: through the window manager where there is
+// one, else with the request a window manager sends (WM_DELETE_WINDOW).
+// False when the window does not take that request.
 bool askToClose(const VirtualDisplay& display, WindowId window);
 
 }  // namespace qzgfx::testing
