@@ -100,8 +100,8 @@ constexpr auto kUnseenKeysTime = 1s;
 constexpr auto kCpuWindow = 5s;
 constexpr auto kExitLimit = 10s;
 #if defined(__SANITIZE_ADDRESS__)
-// The sanitizers check every memory access, which more than doubles what the
-// idle loop costs; the limits hold for the program as it is shipped.
+// The sanitizers check every memory access, which makes the idle loop dearer
+// than in the program as it is shipped, for which the limits are set.
 constexpr double kCpuLimitScale = 3;
 // The X, GL and D-Bus libraries behind a real window keep memory to the end,
 // some of it in libraries unloaded by then, which the leak check cannot tell
