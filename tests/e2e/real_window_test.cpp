@@ -77,6 +77,9 @@ const WindowCase kCases[] = {
     {.name = "StartScreenIdlesUnderTwoPercentOfACore", .keys = {}, .cpuLimitPercent = 2.0},
     {.name = "NavigationKeys", .keys = {"Right", "]", "End", "[", "Left", "]", "]", "Home", "Right"}},
     {.name = "OriginLinesAndSaveAreaOutlineTypedInEitherCase", .keys = {"]", "c", "A"}},
+    // Esc would only close the panel; the window closed inside it ends the program.
+    {.name = "HelpPanelUntilTheWindowIsClosed", .keys = {"Right", "F1"}, .ending = Ending::WindowClosed},
+    {.name = "NewBackgroundFromTheColourPicker", .keys = {"B", "Right", "Enter"}},
     {.name = "ClosingTheWindowEndsAsEscDoes", .keys = {"Right"}, .ending = Ending::WindowClosed},
     {.name = "AltEnterWithoutAWindowManagerKeepsTheWindowAsItWas", .keys = {"Alt+Enter", "Right"}},
     {.name = "AltEnterPressedAgainWithoutAWindowManagerStillKeepsIt",
