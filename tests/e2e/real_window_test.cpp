@@ -11,6 +11,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -121,33 +122,19 @@ constexpr std::string_view kTitleLines =
     "Shows the shapes, gumps and fonts of QZ and saves them as BMP files.\n"
     "Free software under the MIT licence.\n";
 
+// The key script's names for keys that xdotool names otherwise, and those it
+// names alike.
+const std::map<std::string_view, std::string_view> kXdotoolNames = {
+    {"Esc", "Escape"}, {"Enter", "Return"}, {"Backspace", "BackSpace"}, {kWindowOnlyKey, "alt+Return"}};
+const std::set<std::string_view> kNamedAlike = {"Tab", "Left", "Right", "Up", "Down", "Home", "End", "Delete", "F1",
+                                                "F2",  "F3",   "F4",    "F5", "F6",   "F7",   "F8",  "F9",     "F10"};
+
 // xdotool's arguments for a key of the key script, or nothing for a token
 // that has no key to press.
 std::optional<std::vector<std::string>> xdotoolFor(std::string_view token) {
-  static const std::map<std::string_view, std::string_view> kNamedKeys = {{"Esc", "Escape"},
-                                                                          {"Enter", "Return"},
-                                                                          {"Backspace", "BackSpace"},
-                                                                          {"Tab", "Tab"},
-                                                                          {"Left", "Left"},
-                                                                          {"Right", "Right"},
-                                                                          {"Up", "Up"},
-                                                                          {"Down", "Down"},
-                                                                          {"Home", "Home"},
-                                                                          {"End", "End"},
-                                                                          {"Delete", "Delete"},
-                                                                          {"F1", "F1"},
-                                                                          {"F2", "F2"},
-                                                                          {"F3", "F3"},
-                                                                          {"F4", "F4"},
-                                                                          {"F5", "F5"},
-                                                                          {"F6", "F6"},
-                                                                          {"F7", "F7"},
-                                                                          {"F8", "F8"},
-                                                                          {"F9", "F9"},
-                                                                          {"F10", "F10"},
-                                                                          {kWindowOnlyKey, "alt+Return"}};
-  if (const auto named = kNamedKeys.find(token); named != kNamedKeys.end())
+  if (const auto named = kXdotoolNames.find(token); named != kXdotoolNames.end())
     return std::vector<std::string>{"key", std::string(named->second)};
+  if (kNamedAlike.contains(token)) return std::vector<std::string>{"key", std::string(token)};
   if (token.size() == 1) return std::vector<std::string>{"type", std::string(token)};
   if (token.starts_with("type:")) return std::vector<std::string>{"type", std::string(token.substr(5))};
   return std::nullopt;

@@ -83,15 +83,15 @@ std::optional<int> ChildProcess::exitStatus(std::chrono::milliseconds limit) {
 }
 
 std::optional<std::string> outputOf(const Command& command, std::chrono::milliseconds limit) {
-  char pattern[] = "/tmp/qzgfx-output-XXXXXX";
-  const int descriptor = ::mkstemp(pattern);
+  std::string pattern = (std::filesystem::temp_directory_path() / "qzgfx-output-XXXXXX").string();
+  const int descriptor = ::mkstemp(pattern.data());
   if (descriptor < 0) return std::nullopt;
   ::close(descriptor);
   Command toFile = command;
   toFile.outputs[1] = pattern;
-  std::optional<int> status = ChildProcess(toFile).exitStatus(limit);
+  const std::optional<int> status = ChildProcess(toFile).exitStatus(limit);
   std::string output = readText(pattern);
-  ::unlink(pattern);
+  ::unlink(pattern.c_str());
   if (status != 0) return std::nullopt;
   return output;
 }
