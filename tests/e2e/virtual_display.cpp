@@ -17,6 +17,7 @@ namespace {
 constexpr auto kStep = std::chrono::milliseconds(20);
 constexpr auto kStartLimit = std::chrono::seconds(10);
 constexpr auto kToolLimit = std::chrono::seconds(10);
+constexpr unsigned kScreenSide = 10;
 
 bool onPath(const std::string& program) {
   const char* path = std::getenv("PATH");
@@ -188,6 +189,23 @@ bool askToClose(const VirtualDisplay& display, WindowId window) {
     XSendEvent(x, window, False, NoEventMask, &event);
   }
   XSync(x, False);
+  return true;
+}
+
+bool sendToAClosedWindow(const VirtualDisplay& display) {
+  const Connection owner(XOpenDisplay(display.name().c_str()));
+  const Connection sender(XOpenDisplay(display.name().c_str()));
+  if (!owner || !sender) return false;
+  const Window window =
+      XCreateSimpleWindow(owner.get(), DefaultRootWindow(owner.get()), 0, 0, kScreenSide, kScreenSide, 0, 0, 0);
+  XDestroyWindow(owner.get(), window);
+  XSync(owner.get(), False);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.format = 8;
+  XSendEvent(sender.get(), window, False, NoEventMask, &event);
+  XSync(sender.get(), False);
   return true;
 }
 

@@ -66,4 +66,9 @@ std::optional<Picture> capture(const VirtualDisplay& display, WindowId window, c
 // False when the window does not take that request.
 bool askToClose(const VirtualDisplay& display, WindowId window);
 
+// Sends an event to a window that has just been destroyed, over another
+// connection than the one that destroyed it, and waits for the server's
+// answer (an error). False when the display could not be reached.
+bool sendToAClosedWindow(const VirtualDisplay& display);
+
 }  // namespace qzgfx::testing

@@ -10,6 +10,7 @@
 #include "platform/sdl/private/sdl_keys.h"
 #include "platform/sdl/private/sdl_screen.h"
 #include "platform/sdl/private/sdl_speaker.h"
+#include "platform/sdl/private/window_system.h"
 #include "platform/speaker.h"
 #include "platform/text_screen.h"
 
@@ -29,6 +30,7 @@ constexpr double kBellSeconds = 0.1;
 class SdlSession {
  public:
   SdlSession() {
+    sdl::forgiveEventsToClosedWindows();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowUnavailable(SDL_GetError());
   }

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sdl/private/window_system_size.h"
+#include "platform/sdl/private/window_system.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace qzgfx::sdl {
