@@ -27,7 +27,9 @@ TEST(RealWindowSystem, AnEventForAClosedWindowDoesNotEndTheProgram) {
         }
         // SDL puts back the X error handler it found when it ends.
         sent = sent && sendToAClosedWindow(display);
-        std::exit(sent ? 0 : 2);
+        // Without the sanitizers' leak check at exit, which cannot tell the
+        // memory the X and D-Bus libraries keep from the program's own.
+        std::_Exit(sent ? 0 : 2);
       },
       ::testing::ExitedWithCode(0), "");
 }
