@@ -58,8 +58,8 @@ struct ExpectedTone {
 // qzgfx-replay's key script; "Alt+Enter" belongs to the window alone and is
 // left out of the replay. After the keys, the window shows the screen the
 // replay ends on (unless sameScreen is false), scaled up whole, and after the
-// ending the program has left the same files as the replay. Without a tone
-// the program stays silent throughout.
+// ending the program has left the same files as the replay, among them those
+// named in writes. Without a tone the program stays silent throughout.
 struct WindowCase {
   std::string_view name;
   std::vector<std::string_view> keys;
@@ -68,6 +68,7 @@ struct WindowCase {
   bool windowManager = false;
   std::optional<double> cpuLimitPercent = std::nullopt;  // measured over five seconds after the keys
   std::optional<ExpectedTone> tone = std::nullopt;
+  std::vector<std::string_view> writes = {};  // paths in the game folder
   Ending ending = Ending::Esc;
 };
 
@@ -81,6 +82,10 @@ const WindowCase kCases[] = {
     // Esc would only close the panel; the window closed inside it ends the program.
     {.name = "HelpPanelUntilTheWindowIsClosed", .keys = {"Right", "F1"}, .ending = Ending::WindowClosed},
     {.name = "NewBackgroundFromTheColourPicker", .keys = {"B", "Right", "Enter"}},
+    {.name = "SaveWritesTheReplaysBmpAndConfirmsWithALowTone",
+     .keys = {"]", "S", "type:PIC", "Enter"},
+     .tone = ExpectedTone{.afterKey = 3, .frequencyHz = 37},
+     .writes = {"PIC.BMP"}},
     {.name = "ClosingTheWindowEndsAsEscDoes", .keys = {"Right"}, .ending = Ending::WindowClosed},
     {.name = "AltEnterWithoutAWindowManagerKeepsTheWindowAsItWas", .keys = {"Alt+Enter", "Right"}},
     {.name = "AltEnterPressedAgainWithoutAWindowManagerStillKeepsIt",
@@ -344,6 +349,7 @@ TEST_P(RealWindow, ShowsAndLeavesWhatTheReplayDoes) {
     EXPECT_TRUE(found != written.end() && found->second == bytes) << name << " is not as the replay left it";
   }
   for (const auto& [name, bytes] : written) EXPECT_TRUE(replayed.contains(name)) << name << " was not replayed";
+  for (const std::string_view name : row.writes) EXPECT_TRUE(written.contains(std::string(name))) << name << " missing";
 
   const std::vector<std::int16_t> samples = testing::readSoundFile(soundFile());
   const auto sounds = testing::soundsIn(samples, testing::kSoundFileSampleRate);
