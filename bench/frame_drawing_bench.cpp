@@ -1,64 +1,119 @@
-// How fast frames are read and drawn: one frame straight from the archive,
-// and the whole viewer stepping through a shape as a user holding Right would.
+// How close drawing one frame comes to the cost of just moving its pixels:
+// DrawFrame of a dense frame beside the bound, a fill of the view area's
+// interior and a row-by-row copy of the frame's pixels onto the screen.
 #include <benchmark/benchmark.h>
 
-#include "archive/archive_index.h"
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <vector>
+
 #include "archive/archive_writer.h"
-#include "archive/frame_decoder.h"
 #include "support/game_folder.h"
-#include "viewer/run.h"
+#include "viewer/key_loop.h"
+#include "viewer/startup.h"
+#include "viewer/view_area.h"
 
 namespace qzgfx {
 namespace {
 
-// A picture with runs, gaps and repeats, as game art has.
-FrameImage sceneryImage(int width, int height) {
+constexpr int kViewLeft = 1;
+constexpr int kViewTop = 1;
+constexpr int kViewWidth = 318;
+constexpr int kViewHeight = 181;
+constexpr int kOriginX = 160;
+constexpr int kOriginY = 158;
+
+// Every pixel set, in stretches of one colour between stretches of changing
+// ones, as drawn game art has; RLE stores it as repeats and literal runs.
+FrameImage denseImage(int width, int height) {
   FrameImage image(width, height);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      if ((x / 7 + y / 5) % 4 != 0) image.at(x, y) = (x / 9) % 3 == 0 ? 100 + y % 16 : 40 + (x * y) % 50;
+    for (int x = 0; x < width; ++x) image.at(x, y) = (x / 9) % 3 == 0 ? 100 + y % 16 : 40 + (x * y + x) % 50;
   return image;
 }
 
-void BM_DecodeFrame(benchmark::State& state) {
-  const auto compression = static_cast<Compression>(state.range(0));
-  testing::GameFolder folder;
-  folder.writeArchive("QZSHAPES.FLX", {EncodedShape{{encodeFrame(sceneryImage(300, 180), compression, 150, 170)}}});
-  InputFile archive;
-  archive.open(folder.path() / "STATIC/QZSHAPES.FLX");
-  ArchiveIndex index;
-  readArchiveIndex(archive, index);
-  ShapeFrameTable frames;
-  const std::int16_t frameCount = readShapeFrameTable(archive, index.starts[0], frames);
-  Display display;
-  display.enterGraphicsMode();
-  FrameHeader header;
-  RowStartTable rows;
-  for (auto _ : state) {
-    readFrameHeader(archive, frames, frameCount, 0, header, rows);
-    decodeFrame(archive, header, rows, 160 - header.xOffset, 158 - header.yOffset, display);
-    benchmark::DoNotOptimize(display.pixels().data());
+// The least that drawing a frame can cost: the interior filled row by row
+// and the frame's rows copied onto it.
+class MemoryBound {
+ public:
+  MemoryBound(const FrameImage& image, int left, int top) : width_(image.width), height_(image.height) {
+    pixels_.assign(image.pixels.begin(), image.pixels.end());
+    left_ = left;
+    top_ = top;
   }
-  state.SetItemsProcessed(state.iterations() * 300 * 180);
-}
-BENCHMARK(BM_DecodeFrame)->Arg(0)->Arg(1)->ArgName("rle");
 
-void BM_StepThroughFrames(benchmark::State& state) {
+  void draw() {
+    for (int y = kViewTop; y < kViewTop + kViewHeight; ++y)
+      std::memset(screen_.data() + y * kScreenWidth + kViewLeft, 255, kViewWidth);
+    for (int row = 0; row < height_; ++row)
+      std::memcpy(screen_.data() + (top_ + row) * kScreenWidth + left_, pixels_.data() + row * width_, width_);
+    benchmark::DoNotOptimize(screen_.data());
+    benchmark::ClobberMemory();
+  }
+
+ private:
+  int width_;
+  int height_;
+  int left_ = 0;
+  int top_ = 0;
+  std::vector<std::uint8_t> pixels_;
+  std::array<std::uint8_t, kScreenPixels> screen_{};
+};
+
+template <typename Draw>
+double nanosecondsPerCall(Draw draw, std::int64_t calls) {
+  const auto begin = std::chrono::steady_clock::now();
+  for (std::int64_t i = 0; i < calls; ++i) draw();
+  const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - begin;
+  return spent.count() / static_cast<double>(calls);
+}
+
+// The viewer brought up to its first frame in a folder that holds one frame.
+void BM_DrawFrame(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  const auto compression = static_cast<Compression>(state.range(2));
+  // The frame sits in the middle of the view area; the largest fills it.
+  const int left = kViewLeft + (kViewWidth - width) / 2;
+  const int top = kViewTop + (kViewHeight - height) / 2;
+  const FrameImage image = denseImage(width, height);
   testing::GameFolder folder;
   folder.writePalette(testing::testPalette());
-  EncodedShape shape;
-  for (int frame = 0; frame < 16; ++frame)
-    shape.frames.push_back(encodeFrame(sceneryImage(120 + frame, 90), Compression::Rle, 60, 89));
-  folder.writeArchive("QZSHAPES.FLX", {std::nullopt, shape, shape});
-  const KeyScript script(200, KeyScriptItem{keys::right, 0});
+  folder.writeArchive("QZSHAPES.FLX",
+                      {EncodedShape{{encodeFrame(image, compression, static_cast<std::int16_t>(kOriginX - left),
+                                                 static_cast<std::int16_t>(kOriginY - top))}}});
   const testing::InFolder in(folder.path());
-  for (auto _ : state) {
-    HeadlessPlatform platform(script);
-    benchmark::DoNotOptimize(runViewer(platform));
+  HeadlessPlatform platform;
+  const auto viewer = std::make_unique<Viewer>(platform);
+  if (StartUp(*viewer) != Step::OpenArchive || OpenArchive(*viewer) != Step::LoadShape ||
+      LoadShape(*viewer) != Step::DrawFrame) {
+    state.SkipWithError("the viewer did not come up");
+    return;
   }
-  state.SetItemsProcessed(state.iterations() * 200);
+
+  const auto begin = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(DrawFrame(*viewer));
+    benchmark::ClobberMemory();
+  }
+  const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - begin;
+  const double drawNs = spent.count() / static_cast<double>(state.iterations());
+
+  MemoryBound bound(image, left, top);
+  const double boundNs = nanosecondsPerCall([&bound] { bound.draw(); }, state.iterations());
+  state.counters["bound_us"] = boundNs / 1000.0;
+  state.counters["x_bound"] = drawNs / boundNs;
+  if (viewer->display.pixel(left, top) != image.at(0, 0)) state.SkipWithError("the frame was not drawn");
 }
-BENCHMARK(BM_StepThroughFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFrame)
+    ->ArgNames({"w", "h", "rle"})
+    ->Args({100, 100, 0})
+    ->Args({100, 100, 1})
+    ->Args({kViewWidth, kViewHeight, 0})
+    ->Args({kViewWidth, kViewHeight, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qzgfx
