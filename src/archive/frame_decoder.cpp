@@ -1,44 +1,106 @@
 #include "archive/frame_decoder.h"
 
+#include <algorithm>
+#include <span>
+
 namespace qzgfx {
 namespace {
 
-// Draws one run that starts at (x, y) and returns its length in pixels.
-int drawRun(InputFile& archive, bool rle, int runByte, int x, int y, Display& display) {
-  if (rle && runByte % 2 == 1) {
-    const int length = runByte / 2;
-    const int colour = archive.readByte();
-    // A repeat of length 0 still colours x - 1 and x, as a line drawn backwards does.
-    if (!archive.pastEnd()) display.drawLine(x, y, x + length - 1, y, colour);
-    return length;
+constexpr int kMostStillGroups = 256;
+
+// One row's bytes, read in place from the archive's buffer and never from
+// beyond the frame's record. The archive stands just past the bytes used
+// once the row is done.
+class RowBytes {
+ public:
+  RowBytes(InputFile& archive, std::int64_t recordEnd, FilePosition rowStart)
+      : archive_(archive), recordEnd_(recordEnd) {
+    archive_.seek(rowStart);
   }
-  const int length = rle ? runByte / 2 : runByte;
-  for (int i = 0; i < length; ++i) {
-    const int colour = archive.readByte();
-    if (archive.pastEnd()) break;
-    display.plotPixel(x + i, y, colour);
+  RowBytes(const RowBytes&) = delete;
+  RowBytes& operator=(const RowBytes&) = delete;
+  ~RowBytes() { archive_.consume(next_ - first_); }
+
+  // The next byte, or false where the record or the file ends.
+  bool next(int& byte) {
+    if (next_ == end_ && !refill()) return false;
+    byte = *next_++;
+    return true;
   }
-  return length;
+
+  // Up to count of the next bytes; fewer where the buffer ends (ask again),
+  // none where the record or the file ends.
+  std::span<const std::uint8_t> take(int count) {
+    if (next_ == end_ && !refill()) return {};
+    const auto taken = std::span<const std::uint8_t>(next_, std::min<std::ptrdiff_t>(end_ - next_, count));
+    next_ += taken.size();
+    return taken;
+  }
+
+ private:
+  bool refill() {
+    archive_.consume(next_ - first_);
+    const std::span<const std::uint8_t> bytes = archive_.peek(recordEnd_ - archive_.position());
+    first_ = next_ = bytes.data();
+    end_ = bytes.data() + bytes.size();
+    return next_ != end_;
+  }
+
+  InputFile& archive_;
+  std::int64_t recordEnd_;
+  const std::uint8_t* first_ = nullptr;
+  const std::uint8_t* next_ = nullptr;
+  const std::uint8_t* end_ = nullptr;
+};
+
+enum class RowEnd { Done = 0, OutOfData = 1 };
+
+RowEnd drawRow(RowBytes& bytes, bool rle, int width, int left, int y, Display& display) {
+  int column = 0;
+  if (!bytes.next(column)) return RowEnd::OutOfData;
+  int stillGroups = 0;
+  // A run may begin only inside the width, but is drawn in full even where it reaches past it.
+  while (column < width) {
+    int runByte = 0;
+    if (!bytes.next(runByte)) return RowEnd::OutOfData;
+    const int x = left + column;
+    int length = 0;
+    if (rle && runByte % 2 == 1) {
+      length = runByte / 2;
+      int colour = 0;
+      if (!bytes.next(colour)) return RowEnd::OutOfData;
+      // A repeat of length 0 still colours x - 1 and x, as a line drawn backwards does.
+      display.fillRow(x, x + length - 1, y, colour);
+    } else {
+      length = rle ? runByte / 2 : runByte;
+      for (int drawn = 0; drawn < length;) {
+        const std::span<const std::uint8_t> colours = bytes.take(length - drawn);
+        if (colours.empty()) return RowEnd::OutOfData;
+        display.copyRow(x + drawn, y, colours);
+        drawn += static_cast<int>(colours.size());
+      }
+    }
+    column += length;
+    int skip = 0;
+    if (column < width) {
+      if (!bytes.next(skip)) return RowEnd::OutOfData;
+      column += skip;
+    }
+    stillGroups = length + skip == 0 ? stillGroups + 1 : 0;
+    if (stillGroups == kMostStillGroups) break;
+  }
+  return RowEnd::Done;
 }
 
 }  // namespace
 
 void decodeFrame(InputFile& archive, const FrameHeader& header, const RowStartTable& rows, int frameLeft, int frameTop,
                  Display& display) {
-  const int width = header.width;
   const bool rle = header.compression == static_cast<std::int16_t>(Compression::Rle);
-  for (int row = 0; row < rows.rowCount; ++row) {
-    const int y = frameTop + row;
-    archive.seek(rows.starts[row]);
-    int column = archive.readByte();
-    // A run may begin only inside the width, but is drawn in full even where it reaches past it.
-    while (column < width && !archive.pastEnd()) {
-      const int runByte = archive.readByte();
-      if (archive.pastEnd()) break;
-      column += drawRun(archive, rle, runByte, frameLeft + column, y, display);
-      if (column < width) column += archive.readByte();
-    }
-    if (archive.pastEnd()) return;
+  const int rowCount = std::min(rows.rowCount, std::max(0, kScreenHeight - frameTop));
+  for (int row = 0; row < rowCount; ++row) {
+    RowBytes bytes(archive, rows.recordEnd, rows.starts[row]);
+    if (drawRow(bytes, rle, header.width, frameLeft, frameTop + row, display) == RowEnd::OutOfData) return;
   }
 }
 

@@ -10,8 +10,21 @@ namespace qzgfx {
 
 // Draws the rows of the shown frame straight onto the screen as it reads them
 // from the archive, with the frame's column 0, row 0 at (frameLeft, frameTop).
-// Gaps stay as they were. Decoding stops where the file ends, keeping what it
-// drew, so no bytes can keep it going for ever.
+// Gaps stay as they were and pixels off the screen are dropped. Each row's
+// bytes are read in place from the archive's buffer and each run goes on the
+// screen whole.
+//
+// However the file is damaged, a draw reads a bounded number of bytes:
+// - Rows are read only from inside the frame's own record (rows.recordEnd),
+//   which its 16-bit size keeps under 64 KiB. A row that runs to the end of
+//   the record, or of the file, ends the drawing there, keeping what it drew.
+//   So a draw reads at most 200 rows of 65,535 bytes, whatever the file's size.
+// - A row ends after 256 groups in a row (a run byte, its data and a skip)
+//   that leave the column where it is. Such groups can only repaint the two
+//   pixels beside the column, which no frame needs to do twice, while a
+//   stretch of zeros is made of them: a row of zeros reads 513 bytes.
+// Well-formed frames reach neither bound, and draw as the row data says.
+// Rows below the screen are not read: no later row could show either.
 void decodeFrame(InputFile& archive, const FrameHeader& header, const RowStartTable& rows, int frameLeft, int frameTop,
                  Display& display);
 

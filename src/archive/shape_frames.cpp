@@ -37,7 +37,9 @@ FrameHeaderRead readFrameHeader(InputFile& archive, const ShapeFrameTable& frame
                                 std::int16_t frameIndex, FrameHeader& header, RowStartTable& rows) {
   header = FrameHeader{};
   rows.rowCount = 0;
+  rows.recordEnd = 0;
   if (frameIndex < 0 || frameIndex >= frameCount) return FrameHeaderRead::Read;
+  rows.recordEnd = static_cast<std::int64_t>(frames.starts[frameIndex]) + frames.sizes[frameIndex];
 
   archive.seek(frames.starts[frameIndex]);
   archive.readUInt16();

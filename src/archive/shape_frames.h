@@ -29,10 +29,13 @@ struct FrameHeader {
 
 // Where each row of the shown frame begins. Only rows 0..rowCount - 1 may be
 // drawn: no more than the frame's height, the table's capacity, or the rows
-// whose offsets the file holds.
+// whose offsets the file holds. The rows' bytes belong to the frame's own
+// record, which ends just before recordEnd (its start plus its size; 64 bits
+// wide, as that sum may pass the largest position).
 struct RowStartTable {
   std::array<FilePosition, kRowStartCapacity> starts{};
   int rowCount = 0;
+  std::int64_t recordEnd = 0;
 };
 
 // Reads the frame table of the shape that begins at shapeStart and returns

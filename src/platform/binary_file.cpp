@@ -25,6 +25,7 @@ bool InputFile::open(const std::filesystem::path& path) {
   length_ = status.st_size;
   offset_ = 0;
   pastEnd_ = false;
+  bytesServed_ = 0;
   bufferOffset_ = 0;
   bufferLength_ = 0;
   return true;
@@ -45,8 +46,8 @@ void InputFile::seek(FilePosition position) {
 bool InputFile::fill(std::int64_t from) {
   bufferOffset_ = from;
   bufferLength_ = 0;
-  while (bufferLength_ < kBufferSize) {
-    const ssize_t got = ::pread(descriptor_, buffer_.data() + bufferLength_, kBufferSize - bufferLength_,
+  while (bufferLength_ < kBufferBytes) {
+    const ssize_t got = ::pread(descriptor_, buffer_.data() + bufferLength_, kBufferBytes - bufferLength_,
                                 bufferOffset_ + bufferLength_);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
@@ -61,10 +62,11 @@ std::uint8_t InputFile::readByte() {
     pastEnd_ = true;
     return 0;
   }
-  if ((offset < bufferOffset_ || offset >= bufferOffset_ + bufferLength_) && !fill(offset)) {
+  if (!buffered(offset) && !fill(offset)) {
     pastEnd_ = true;
     return 0;
   }
+  ++bytesServed_;
   return buffer_[offset - bufferOffset_];
 }
 
@@ -90,7 +92,7 @@ void InputFile::read(std::span<std::uint8_t> bytes) {
       // A reader stepping backwards gets the bytes before these in the same
       // refill, so that reading rows last row first costs no more than forwards.
       const std::int64_t from =
-          offset < bufferOffset_ ? std::min(offset, std::max<std::int64_t>(0, offset + wanted - kBufferSize)) : offset;
+          offset < bufferOffset_ ? std::min(offset, std::max<std::int64_t>(0, offset + wanted - kBufferBytes)) : offset;
       fill(from);
     }
     if (offset < bufferOffset_ || offset >= bufferOffset_ + bufferLength_ || offset >= length_ || descriptor_ < 0) {
@@ -100,11 +102,24 @@ void InputFile::read(std::span<std::uint8_t> bytes) {
     const std::int64_t count = std::min({wanted, bufferOffset_ + bufferLength_ - offset, length_ - offset});
     std::copy_n(buffer_.begin() + (offset - bufferOffset_), count, bytes.begin() + static_cast<std::ptrdiff_t>(done));
     done += static_cast<std::size_t>(count);
-    offset_ += count;
+    consume(count);
   }
 }
 
 void InputFile::skip(int count) { offset_ += count; }
+
+std::span<const std::uint8_t> InputFile::peek(std::int64_t count) {
+  if (count <= 0 || offset_ < 0 || offset_ >= length_ || descriptor_ < 0) return {};
+  if (!buffered(offset_) && !fill(offset_)) return {};
+  const std::int64_t at = offset_ - bufferOffset_;
+  return std::span<const std::uint8_t>(buffer_).subspan(static_cast<std::size_t>(at),
+                                                        static_cast<std::size_t>(std::min(count, bufferLength_ - at)));
+}
+
+void InputFile::consume(std::int64_t count) {
+  offset_ += count;
+  bytesServed_ += count;
+}
 
 namespace {
 

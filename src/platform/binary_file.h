@@ -16,6 +16,10 @@ using FilePosition = std::int32_t;
 // reader past its end until the next seek; the game-file readers stop there.
 class InputFile {
  public:
+  // A frame's record is at most 64 KiB, so the fill that its header starts
+  // holds the whole frame, and redrawing it reads from memory.
+  static constexpr std::int64_t kBufferBytes = 64 * 1024;
+
   InputFile() = default;
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -37,16 +41,27 @@ class InputFile {
   void read(std::span<std::uint8_t> bytes);
   void skip(int count);
 
- private:
-  static constexpr std::int64_t kBufferSize = 8192;
+  // The bytes from the read position on, in place in the buffer: at most
+  // count, and no more than the buffer holds there (it is refilled from the
+  // position when it holds none of them). Empty at the end of the file or
+  // outside it. The position stays until consume takes what was used.
+  std::span<const std::uint8_t> peek(std::int64_t count);
+  void consume(std::int64_t count);
 
+  // How many bytes the reads and consume have handed out since the file was
+  // opened: what reading something really cost.
+  std::int64_t bytesServed() const { return bytesServed_; }
+
+ private:
   bool fill(std::int64_t from);
+  bool buffered(std::int64_t offset) const { return offset >= bufferOffset_ && offset < bufferOffset_ + bufferLength_; }
 
   int descriptor_ = -1;
   std::int64_t length_ = 0;
   std::int64_t offset_ = 0;
   bool pastEnd_ = false;
-  std::array<std::uint8_t, kBufferSize> buffer_{};
+  std::int64_t bytesServed_ = 0;
+  std::array<std::uint8_t, kBufferBytes> buffer_{};
   std::int64_t bufferOffset_ = 0;
   std::int64_t bufferLength_ = 0;
 };

@@ -16,6 +16,17 @@ bool onScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y <
 
 std::uint8_t colourIndex(int colour) { return static_cast<std::uint8_t>(colour & 0xFF); }
 
+// For each byte of a glyph row, its eight pixels as 0xFF where the glyph is
+// set and 0 elsewhere, so that the status rows of every frame drawn go on
+// the screen a glyph row at a time.
+using GlyphRowMask = std::array<std::uint8_t, kCellSize>;
+constexpr std::array<GlyphRowMask, 256> kGlyphRowMasks = [] {
+  std::array<GlyphRowMask, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits)
+    for (int column = 0; column < kCellSize; ++column) masks[bits][column] = (bits & (0x80 >> column)) != 0 ? 0xFF : 0;
+  return masks;
+}();
+
 }  // namespace
 
 Display::Display() { clearTextScreen(); }
@@ -101,9 +112,9 @@ void Display::fillBox(int x1, int y1, int x2, int y2, int colour) {
   const int top = std::max(std::min(y1, y2), 0);
   const int bottom = std::min(std::max(y1, y2), kScreenHeight - 1);
   if (left > right || top > bottom) return;
-  for (int y = top; y <= bottom; ++y) {
-    std::fill_n(pixels_.begin() + y * kScreenWidth + left, right - left + 1, colourIndex(colour));
-  }
+  for (int y = top; y <= bottom; ++y)
+    fillPixelRun(pixels_.data() + y * kScreenWidth + left, colourIndex(colour),
+                 static_cast<std::size_t>(right - left + 1));
   ++pixelRevision_;
 }
 
@@ -200,11 +211,11 @@ void Display::drawCharacter(std::uint8_t code) {
   const Glyph& glyph = kGlyphSet.glyphs[code];
   const int left = (cursorColumn_ - 1) * kCellSize;
   const int top = (cursorRow_ - 1) * kCellSize;
+  const std::uint8_t ink = textColour_;
   for (int row = 0; row < kCellSize; ++row) {
-    for (int column = 0; column < kCellSize; ++column) {
-      const bool set = (glyph[row] & (0x80 >> column)) != 0;
-      pixels_[(top + row) * kScreenWidth + left + column] = set ? textColour_ : 0;
-    }
+    const GlyphRowMask& mask = kGlyphRowMasks[glyph[row]];
+    std::uint8_t* pixels = pixels_.data() + (top + row) * kScreenWidth + left;
+    for (int column = 0; column < kCellSize; ++column) pixels[column] = mask[column] & ink;
   }
   ++pixelRevision_;
 }

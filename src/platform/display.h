@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "platform/palette.h"
+#include "platform/pixel_runs.h"
 
 namespace qzgfx {
 
@@ -46,6 +48,11 @@ class Display {
   void drawLine(int x1, int y1, int x2, int y2, int colour);
   void drawBox(int x1, int y1, int x2, int y2, int colour);
   void fillBox(int x1, int y1, int x2, int y2, int colour);
+  // Runs of pixels along row y, as the frame decoder draws them: one colour
+  // each from x rightwards, or x1..x2 (either way round) in one colour.
+  // Kept inline, since frames are drawn a run at a time.
+  void copyRow(int x, int y, std::span<const std::uint8_t> colours);
+  void fillRow(int x1, int x2, int y, int colour);
   std::uint8_t pixel(int x, int y) const;
   const std::array<std::uint8_t, kScreenPixels>& pixels() const { return pixels_; }
 
@@ -89,5 +96,25 @@ class Display {
   std::uint64_t pixelRevision_ = 0;
   std::uint64_t paletteRevision_ = 0;
 };
+
+inline void Display::copyRow(int x, int y, std::span<const std::uint8_t> colours) {
+  if (y < 0 || y >= kScreenHeight) return;
+  const std::int64_t left = std::max<std::int64_t>(x, 0);
+  const std::int64_t right = std::min<std::int64_t>(x + std::ssize(colours), kScreenWidth);
+  if (left >= right) return;
+  copyPixelRun(pixels_.data() + y * kScreenWidth + left, colours.data() + (left - x),
+               static_cast<std::size_t>(right - left));
+  ++pixelRevision_;
+}
+
+inline void Display::fillRow(int x1, int x2, int y, int colour) {
+  if (y < 0 || y >= kScreenHeight) return;
+  const int left = std::max(std::min(x1, x2), 0);
+  const int right = std::min(std::max(x1, x2), kScreenWidth - 1);
+  if (left > right) return;
+  fillPixelRun(pixels_.data() + y * kScreenWidth + left, static_cast<std::uint8_t>(colour & 0xFF),
+               static_cast<std::size_t>(right - left + 1));
+  ++pixelRevision_;
+}
 
 }  // namespace qzgfx

@@ -41,6 +41,7 @@ class RowDecoding : public ::testing::Test {
     RowStartTable rows;
     rows.starts[0] = 1;
     rows.rowCount = 1;
+    rows.recordEnd = 1 + static_cast<std::int64_t>(c.row.size());
     decodeFrame(archive, header, rows, left, kTop, display);
   }
 
@@ -121,6 +122,7 @@ TEST(FrameDecoderTest, RowsAreFoundThroughTheirStartsAndDrawnTopToBottom) {
   RowStartTable rows;
   rows.starts = {8, 3};
   rows.rowCount = 2;
+  rows.recordEnd = 13;
   decodeFrame(archive, header, rows, 10, 20, display);
   EXPECT_EQ(display.pixel(10, 20), 11);
   EXPECT_EQ(display.pixel(11, 20), 12);
