@@ -55,7 +55,9 @@ class RowBytes {
 
 enum class RowEnd { Done = 0, OutOfData = 1 };
 
-RowEnd drawRow(RowBytes& bytes, bool rle, int width, int left, int y, Display& display) {
+template <Compression kCompression>
+RowEnd drawRow(RowBytes& bytes, int width, int left, int y, Display& display) {
+  constexpr bool rle = kCompression == Compression::Rle;
   int column = 0;
   if (!bytes.next(column)) return RowEnd::OutOfData;
   int stillGroups = 0;
@@ -92,15 +94,25 @@ RowEnd drawRow(RowBytes& bytes, bool rle, int width, int left, int y, Display& d
   return RowEnd::Done;
 }
 
+// Rows of one compression at a time, so that the run bytes are told apart
+// once per frame rather than once per run.
+template <Compression kCompression>
+void drawRows(InputFile& archive, int width, const RowStartTable& rows, int frameLeft, int frameTop, Display& display) {
+  const int rowCount = std::min(rows.rowCount, std::max(0, kScreenHeight - frameTop));
+  for (int row = 0; row < rowCount; ++row) {
+    RowBytes bytes(archive, rows.recordEnd, rows.starts[row]);
+    if (drawRow<kCompression>(bytes, width, frameLeft, frameTop + row, display) == RowEnd::OutOfData) return;
+  }
+}
+
 }  // namespace
 
 void decodeFrame(InputFile& archive, const FrameHeader& header, const RowStartTable& rows, int frameLeft, int frameTop,
                  Display& display) {
-  const bool rle = header.compression == static_cast<std::int16_t>(Compression::Rle);
-  const int rowCount = std::min(rows.rowCount, std::max(0, kScreenHeight - frameTop));
-  for (int row = 0; row < rowCount; ++row) {
-    RowBytes bytes(archive, rows.recordEnd, rows.starts[row]);
-    if (drawRow(bytes, rle, header.width, frameLeft, frameTop + row, display) == RowEnd::OutOfData) return;
+  if (header.compression == static_cast<std::int16_t>(Compression::Rle)) {
+    drawRows<Compression::Rle>(archive, header.width, rows, frameLeft, frameTop, display);
+  } else {
+    drawRows<Compression::Normal>(archive, header.width, rows, frameLeft, frameTop, display);
   }
 }
 

@@ -1,6 +1,8 @@
 #include "archive/shape_frames.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 namespace qzgfx {
 namespace {
@@ -61,13 +63,14 @@ FrameHeaderRead readFrameHeader(InputFile& archive, const ShapeFrameTable& frame
   if (archive.pastEnd()) return FrameHeaderRead::Read;
 
   const int wanted = std::clamp<int>(header.height, 0, kRowStartCapacity);
-  for (int row = 0; row < wanted; ++row) {
-    const FilePosition offsetWord = archive.position();
-    const std::uint32_t o0 = archive.readByte();
-    const std::uint32_t o1 = archive.readByte();
-    if (archive.pastEnd()) break;
-    rows.starts[row] = static_cast<FilePosition>(static_cast<std::uint32_t>(offsetWord) + o0 + 256 * o1);
-    rows.rowCount = row + 1;
+  const FilePosition table = archive.position();
+  std::array<std::uint8_t, 2 * kRowStartCapacity> offsets{};
+  // Only the rows whose offset words lie wholly inside the file count.
+  rows.rowCount = static_cast<int>(archive.read(std::span(offsets).first(2 * static_cast<std::size_t>(wanted))) / 2);
+  for (int row = 0; row < rows.rowCount; ++row) {
+    // A row's offset counts from its own offset word.
+    const std::uint32_t offsetWord = static_cast<std::uint32_t>(table) + 2 * row;
+    rows.starts[row] = static_cast<FilePosition>(offsetWord + offsets[2 * row] + 256u * offsets[2 * row + 1]);
   }
   return FrameHeaderRead::Read;
 }

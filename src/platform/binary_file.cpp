@@ -38,11 +38,6 @@ void InputFile::close() {
   bufferLength_ = 0;
 }
 
-void InputFile::seek(FilePosition position) {
-  offset_ = static_cast<std::int64_t>(position) - 1;
-  pastEnd_ = false;
-}
-
 bool InputFile::fill(std::int64_t from) {
   bufferOffset_ = from;
   bufferLength_ = 0;
@@ -82,28 +77,26 @@ std::int32_t InputFile::readInt32() {
   return static_cast<std::int32_t>(value);
 }
 
-void InputFile::read(std::span<std::uint8_t> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const std::int64_t offset = offset_;
-    const auto wanted = static_cast<std::int64_t>(bytes.size() - done);
-    if (offset >= 0 && offset < length_ && descriptor_ >= 0 &&
-        (offset < bufferOffset_ || offset >= bufferOffset_ + bufferLength_)) {
-      // A reader stepping backwards gets the bytes before these in the same
-      // refill, so that reading rows last row first costs no more than forwards.
-      const std::int64_t from =
-          offset < bufferOffset_ ? std::min(offset, std::max<std::int64_t>(0, offset + wanted - kBufferBytes)) : offset;
-      fill(from);
-    }
-    if (offset < bufferOffset_ || offset >= bufferOffset_ + bufferLength_ || offset >= length_ || descriptor_ < 0) {
-      bytes[done++] = readByte();
-      continue;
-    }
-    const std::int64_t count = std::min({wanted, bufferOffset_ + bufferLength_ - offset, length_ - offset});
-    std::copy_n(buffer_.begin() + (offset - bufferOffset_), count, bytes.begin() + static_cast<std::ptrdiff_t>(done));
-    done += static_cast<std::size_t>(count);
-    consume(count);
+std::size_t InputFile::read(std::span<std::uint8_t> bytes) {
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const auto wanted = static_cast<std::int64_t>(bytes.size() - got);
+    // A reader stepping backwards gets the bytes before these in the same
+    // refill, so that reading rows last row first costs no more than forwards.
+    if (offset_ >= 0 && offset_ < bufferOffset_ && offset_ < length_ && descriptor_ >= 0)
+      fill(std::min(offset_, std::max<std::int64_t>(0, offset_ + wanted - kBufferBytes)));
+    const std::span<const std::uint8_t> buffered = peek(wanted);
+    if (buffered.empty()) break;
+    std::copy(buffered.begin(), buffered.end(), bytes.begin() + static_cast<std::ptrdiff_t>(got));
+    consume(std::ssize(buffered));
+    got += buffered.size();
   }
+  if (got < bytes.size()) {
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got), bytes.end(), 0);
+    offset_ += static_cast<std::int64_t>(bytes.size() - got);
+    pastEnd_ = true;
+  }
+  return got;
 }
 
 void InputFile::skip(int count) { offset_ += count; }
@@ -114,11 +107,6 @@ std::span<const std::uint8_t> InputFile::peek(std::int64_t count) {
   const std::int64_t at = offset_ - bufferOffset_;
   return std::span<const std::uint8_t>(buffer_).subspan(static_cast<std::size_t>(at),
                                                         static_cast<std::size_t>(std::min(count, bufferLength_ - at)));
-}
-
-void InputFile::consume(std::int64_t count) {
-  offset_ += count;
-  bytesServed_ += count;
 }
 
 namespace {

@@ -29,7 +29,10 @@ class InputFile {
   void close();
   bool isOpen() const { return descriptor_ >= 0; }
 
-  void seek(FilePosition position);
+  void seek(FilePosition position) {
+    offset_ = static_cast<std::int64_t>(position) - 1;
+    pastEnd_ = false;
+  }
   FilePosition position() const { return static_cast<FilePosition>(offset_ + 1); }
   std::int64_t length() const { return length_; }
   bool pastEnd() const { return pastEnd_; }
@@ -38,7 +41,9 @@ class InputFile {
   std::uint16_t readUInt16();
   std::int16_t readInt16() { return static_cast<std::int16_t>(readUInt16()); }
   std::int32_t readInt32();
-  void read(std::span<std::uint8_t> bytes);
+  // Fills bytes from the read position, with 0 for what lies past the end,
+  // and returns how many came from the file.
+  std::size_t read(std::span<std::uint8_t> bytes);
   void skip(int count);
 
   // The bytes from the read position on, in place in the buffer: at most
@@ -46,7 +51,10 @@ class InputFile {
   // position when it holds none of them). Empty at the end of the file or
   // outside it. The position stays until consume takes what was used.
   std::span<const std::uint8_t> peek(std::int64_t count);
-  void consume(std::int64_t count);
+  void consume(std::int64_t count) {
+    offset_ += count;
+    bytesServed_ += count;
+  }
 
   // How many bytes the reads and consume have handed out since the file was
   // opened: what reading something really cost.
