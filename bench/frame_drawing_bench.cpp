@@ -45,10 +45,16 @@ class MemoryBound {
   }
 
   void draw() {
+    // Lengths the compiler cannot see, so that these are the C library's
+    // memset and memcpy rather than its own slower block moves.
+    std::size_t viewWidth = kViewWidth;
+    std::size_t frameWidth = static_cast<std::size_t>(width_);
+    benchmark::DoNotOptimize(viewWidth);
+    benchmark::DoNotOptimize(frameWidth);
     for (int y = kViewTop; y < kViewTop + kViewHeight; ++y)
-      std::memset(screen_.data() + y * kScreenWidth + kViewLeft, 255, kViewWidth);
+      std::memset(screen_.data() + y * kScreenWidth + kViewLeft, 255, viewWidth);
     for (int row = 0; row < height_; ++row)
-      std::memcpy(screen_.data() + (top_ + row) * kScreenWidth + left_, pixels_.data() + row * width_, width_);
+      std::memcpy(screen_.data() + (top_ + row) * kScreenWidth + left_, pixels_.data() + row * width_, frameWidth);
     benchmark::DoNotOptimize(screen_.data());
     benchmark::ClobberMemory();
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/glyphs.h"
 
@@ -211,11 +212,13 @@ void Display::drawCharacter(std::uint8_t code) {
   const Glyph& glyph = kGlyphSet.glyphs[code];
   const int left = (cursorColumn_ - 1) * kCellSize;
   const int top = (cursorRow_ - 1) * kCellSize;
-  const std::uint8_t ink = textColour_;
+  // The text colour in each of eight bytes: the same whatever the byte order.
+  const std::uint64_t ink = 0x0101010101010101u * textColour_;
   for (int row = 0; row < kCellSize; ++row) {
-    const GlyphRowMask& mask = kGlyphRowMasks[glyph[row]];
-    std::uint8_t* pixels = pixels_.data() + (top + row) * kScreenWidth + left;
-    for (int column = 0; column < kCellSize; ++column) pixels[column] = mask[column] & ink;
+    std::uint64_t pixels = 0;
+    std::memcpy(&pixels, kGlyphRowMasks[glyph[row]].data(), kCellSize);
+    pixels &= ink;
+    std::memcpy(pixels_.data() + (top + row) * kScreenWidth + left, &pixels, kCellSize);
   }
   ++pixelRevision_;
 }
