@@ -1,11 +1,16 @@
 #include "archive/frame_decoder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "archive/archive_index.h"
+#include "platform/little_endian.h"
 #include "support/game_folder.h"
 
 namespace qzgfx {
@@ -130,6 +135,103 @@ TEST(FrameDecoderTest, RowsAreFoundThroughTheirStartsAndDrawnTopToBottom) {
   EXPECT_EQ(display.pixel(12, 21), 22);
   EXPECT_EQ(display.pixel(10, 21), 0);
 }
+
+// A damaged frame in an archive of 1 GiB, nearly all of it a hole in the
+// file: every row of the frame begins at one place, where the pattern starts
+// (after a first skip of 0) and is repeated for 1 MiB, and zeros follow to
+// the end of the file. The frame table gives the frame the largest size.
+struct DamagedFrame {
+  std::string name;
+  Compression compression;
+  int width;
+  int height;
+  std::vector<std::uint8_t> pattern;
+  std::int64_t mostRowBytes;  // what the frame's rows may read in all
+};
+
+void PrintTo(const DamagedFrame& c, std::ostream* out) { *out << c.name; }
+
+constexpr std::int64_t kHugeFileBytes = std::int64_t{1} << 30;
+constexpr std::int64_t kPatternBytes = std::int64_t{1} << 20;
+constexpr std::int64_t kFrameHeaderBytes = 14;  // the words read before the row offsets
+
+void writeDamagedArchive(const std::filesystem::path& path, const DamagedFrame& c) {
+  EncodedFrame frame;
+  frame.compression = static_cast<std::int16_t>(c.compression);
+  frame.width = static_cast<std::int16_t>(c.width);
+  frame.height = static_cast<std::int16_t>(c.height);
+  frame.rows.assign(static_cast<std::size_t>(c.height), {0});
+  BuiltArchive built = buildArchive({EncodedShape{{frame}}});
+  const std::size_t shape = built.layout.entries[0].offset;
+  const std::size_t record = shape + built.layout.entries[0].frameOffsets[0];
+  const std::size_t rowData = record + 18 + 2 * static_cast<std::size_t>(c.height);
+  putUInt16(built.bytes, shape + 6 + 4, 0xFFFF);
+  for (int row = 0; row < c.height; ++row) {
+    const std::size_t offsetWord = record + 18 + 2 * static_cast<std::size_t>(row);
+    putUInt16(built.bytes, offsetWord, static_cast<std::uint32_t>(rowData - offsetWord));
+  }
+  built.bytes.resize(rowData + 1);  // the first skip
+  for (std::int64_t at = 1; !c.pattern.empty() && at < kPatternBytes; at += std::ssize(c.pattern))
+    built.bytes.insert(built.bytes.end(), c.pattern.begin(), c.pattern.end());
+  ASSERT_TRUE(writeWholeFile(path, built.bytes));
+  ASSERT_EQ(::truncate(path.c_str(), kHugeFileBytes), 0);
+}
+
+class DamagedFrameTest : public ::testing::TestWithParam<DamagedFrame> {};
+
+TEST_P(DamagedFrameTest, DrawingReadsABoundedNumberOfBytes) {
+  const DamagedFrame& c = GetParam();
+  testing::GameFolder folder;
+  const auto path = folder.path() / "huge.flx";
+  writeDamagedArchive(path, c);
+  InputFile archive;
+  ASSERT_TRUE(archive.open(path));
+  ASSERT_EQ(archive.length(), kHugeFileBytes);
+  const auto index = std::make_unique<ArchiveIndex>();
+  ASSERT_EQ(readArchiveIndex(archive, *index), 0);
+  const auto frames = std::make_unique<ShapeFrameTable>();
+  ASSERT_EQ(readShapeFrameTable(archive, index->starts[0], *frames), 1);
+  Display display;
+  display.enterGraphicsMode();
+  FrameHeader header;
+  RowStartTable rows;
+  // Twice, as every redraw reads the frame again.
+  for (int draw = 0; draw < 2; ++draw) {
+    const std::int64_t before = archive.bytesServed();
+    ASSERT_EQ(readFrameHeader(archive, *frames, 1, 0, header, rows), FrameHeaderRead::Read);
+    ASSERT_EQ(rows.rowCount, c.height);
+    decodeFrame(archive, header, rows, 0, 0, display);
+    EXPECT_LE(archive.bytesServed() - before, kFrameHeaderBytes + 2 * c.height + c.mostRowBytes);
+  }
+}
+
+std::vector<std::uint8_t> repeated(std::initializer_list<std::uint8_t> bytes, int times) {
+  std::vector<std::uint8_t> out;
+  for (int i = 0; i < times; ++i) out.insert(out.end(), bytes);
+  return out;
+}
+
+// A first skip, then 256 groups that leave the column where it is.
+constexpr std::int64_t kStillRowOfPairs = 1 + 256 * 2;
+constexpr std::int64_t kStillRowOfTriples = 1 + 256 * 3;
+constexpr std::int64_t kLargestRecord = 65535;
+
+INSTANTIATE_TEST_SUITE_P(
+    HugeFiles, DamagedFrameTest,
+    ::testing::Values(
+        DamagedFrame{"NormalRowOfZerosToTheEndOfTheFile", Compression::Normal, 1, 1, {}, kStillRowOfPairs},
+        DamagedFrame{"RleRowOfZerosToTheEndOfTheFile", Compression::Rle, 1, 1, {}, kStillRowOfPairs},
+        DamagedFrame{"RleRepeatsOfLengthZeroWithoutSkips", Compression::Rle, 1, 1, {1, 7, 0}, kStillRowOfTriples},
+        DamagedFrame{"TwoHundredRowsAtOneLongZeroRun", Compression::Normal, 320, 200, {}, 200 * kStillRowOfPairs},
+        // Never 256 still groups in a row, so only the record's end stops it.
+        DamagedFrame{"StillGroupsBetweenSingleSteps", Compression::Normal, 32767, 200,
+                     [] {
+                       std::vector<std::uint8_t> period = repeated({0, 0}, 255);
+                       period.insert(period.end(), {0, 1});
+                       return period;
+                     }(),
+                     kLargestRecord}),
+    [](const ::testing::TestParamInfo<DamagedFrame>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace qzgfx

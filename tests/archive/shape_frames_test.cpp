@@ -70,7 +70,9 @@ TEST_F(ShapeFramesTest, FrameCountsAreKeptWithinTheTableAndTheFile) {
 
 TEST_F(ShapeFramesTest, RowStartsCountFromEachRowsOwnOffsetWordAsUnsignedOffsets) {
   open(frameAt(5000, 1, 3, 2, -1, 7, {40, 0x8000}));
+  frames.sizes[0] = 65535;
   EXPECT_EQ(readFrame(5001), FrameHeaderRead::Read);
+  EXPECT_EQ(rows.recordEnd, 5001 + 65535);  // the rows are read no further
   EXPECT_EQ(header.compression, 1);
   EXPECT_EQ(header.width, 3);
   EXPECT_EQ(header.height, 2);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/headless/screen_text.h"
 
@@ -114,6 +116,46 @@ TEST_F(DisplayTest, DrawingOffTheScreenIsClipped) {
   EXPECT_EQ(display.pixel(2, 2), 4);
   EXPECT_EQ(display.pixel(3, 3), 0);
   EXPECT_EQ(display.pixel(100, 190), 2);
+}
+
+// Runs of every short length and a few long ones, on the screen and across
+// each edge, change exactly the pixels that drawing them one by one would.
+TEST(DisplayRowTest, RunsChangeTheirPixelsOnTheScreenAndNoOthers) {
+  Display patterned;
+  patterned.enterGraphicsMode();
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) patterned.plotPixel(x, y, (x * 7 + y) % 100);
+  std::vector<std::uint8_t> colours(400);
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<std::uint8_t>(150 + i % 97);
+  std::vector<int> lengths(40);
+  for (int i = 0; i < 40; ++i) lengths[i] = i + 1;
+  lengths.insert(lengths.end(), {63, 64, 65, 255, 320, 400});
+  for (const int y : {-1, 0, 99, 199, 200}) {
+    for (const int x : {-400, -17, -1, 0, 3, 290, 316, 319, 320}) {
+      for (const int length : lengths) {
+        const std::string what =
+            "x " + std::to_string(x) + " y " + std::to_string(y) + " length " + std::to_string(length);
+        Display byPixel = patterned;
+        Display byRow = patterned;
+        for (int i = 0; i < length; ++i) byPixel.plotPixel(x + i, y, colours[i]);
+        byRow.copyRow(x, y, std::span(colours).first(static_cast<std::size_t>(length)));
+        ASSERT_EQ(byRow.pixels(), byPixel.pixels()) << "copy " << what;
+        if (byRow.pixels() != patterned.pixels()) {
+          ASSERT_NE(byRow.pixelRevision(), patterned.pixelRevision()) << what;
+        }
+
+        byPixel = patterned;
+        byRow = patterned;
+        for (int i = 0; i < length; ++i) byPixel.plotPixel(x + i, y, 42);
+        // Either way round.
+        byRow.fillRow(length % 2 == 0 ? x : x + length - 1, length % 2 == 0 ? x + length - 1 : x, y, 256 + 42);
+        ASSERT_EQ(byRow.pixels(), byPixel.pixels()) << "fill " << what;
+        if (byRow.pixels() != patterned.pixels()) {
+          ASSERT_NE(byRow.pixelRevision(), patterned.pixelRevision()) << what;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(DisplayTest, SavedRegionComesBackPixelForPixel) {
