@@ -10,9 +10,12 @@
 namespace qzgfx {
 namespace {
 
-bool isRegularFile(const std::filesystem::path& path) {
+enum class EntryKind { Folder = 0, RegularFile = 1 };
+
+bool isOfKind(const std::filesystem::path& path, EntryKind kind) {
   std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
+  return kind == EntryKind::Folder ? std::filesystem::is_directory(path, error)
+                                   : std::filesystem::is_regular_file(path, error);
 }
 
 std::vector<std::string> pathParts(std::string_view gameName) {
@@ -30,17 +33,36 @@ std::vector<std::string> pathParts(std::string_view gameName) {
   return parts;
 }
 
-// The entry of folder whose name matches part: the exact name when it is
-// there, otherwise the first that matches without regard to case.
-std::optional<std::filesystem::path> matchingEntry(const std::filesystem::path& folder, const std::string& part) {
-  const std::filesystem::path exact = folder / part;
+// The entries of folder of the given kind whose names match part: the exact
+// name first, then the names that differ only in case, sorted, so that the
+// order the file system lists them in never matters.
+std::vector<std::filesystem::path> matchingEntries(const std::filesystem::path& folder, const std::string& part,
+                                                   EntryKind kind) {
+  std::vector<std::filesystem::path> found;
+  if (isOfKind(folder / part, kind)) found.push_back(folder / part);
   std::error_code error;
-  if (std::filesystem::exists(exact, error)) return exact;
   std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, error);
-  if (error) return std::nullopt;
+  if (error) return found;
+  std::vector<std::string> others;
   for (const auto& entry : entries) {
-    const std::string name = entry.path().filename().string();
-    if (equalIgnoringCase(name, part)) return folder / name;
+    std::string name = entry.path().filename().string();
+    if (name != part && equalIgnoringCase(name, part) && isOfKind(folder / name, kind))
+      others.push_back(std::move(name));
+  }
+  std::sort(others.begin(), others.end());
+  for (const std::string& name : others) found.push_back(folder / name);
+  return found;
+}
+
+// Follows the parts from the given one on, trying each matching folder in
+// turn, so that the file is found under whichever spelling holds it.
+std::optional<std::filesystem::path> findFrom(const std::filesystem::path& folder,
+                                              const std::vector<std::string>& parts, std::size_t part) {
+  const bool last = part + 1 == parts.size();
+  for (const std::filesystem::path& entry :
+       matchingEntries(folder, parts[part], last ? EntryKind::RegularFile : EntryKind::Folder)) {
+    if (last) return entry;
+    if (auto found = findFrom(entry, parts, part + 1)) return found;
   }
   return std::nullopt;
 }
@@ -50,14 +72,7 @@ std::optional<std::filesystem::path> matchingEntry(const std::filesystem::path& 
 std::optional<std::filesystem::path> findGameFile(std::string_view gameName, const std::filesystem::path& gameFolder) {
   const std::vector<std::string> parts = pathParts(gameName);
   if (parts.empty()) return std::nullopt;
-  std::filesystem::path path = gameFolder;
-  for (const std::string& part : parts) {
-    const auto entry = matchingEntry(path, part);
-    if (!entry) return std::nullopt;
-    path = *entry;
-  }
-  if (!isRegularFile(path)) return std::nullopt;
-  return path;
+  return findFrom(gameFolder, parts, 0);
 }
 
 }  // namespace qzgfx

@@ -110,5 +110,16 @@ TEST_F(StartUpTest, AGameFolderInLowerCaseIsFound) {
   EXPECT_EQ(run.trimmedText(24), "Type: 0/0  Frame: 0/0");
 }
 
+TEST_F(StartUpTest, AGameFolderBesideAPlainFileOfTheSameNameIsFound) {
+  std::filesystem::remove(folder.path() / "STATIC");
+  folder.writeFile("STATIC", {1, 2, 3});
+  folder.writeFile("static/QZPAL.PAL", buildPaletteFile(testPalette()));
+  folder.writeFile("static/QZSHAPES.FLX/readme", {1});  // a folder where the archive should be
+  folder.writeFile("static/qzshapes.flx", buildArchive({countingShape(1, 40)}).bytes);
+  const auto run = runViewerIn(folder);
+  EXPECT_EQ(run.exitStatus, 0) << run.trimmedText(1);
+  EXPECT_EQ(run.trimmedText(24), "Type: 0/0  Frame: 0/0");
+}
+
 }  // namespace
 }  // namespace qzgfx
