@@ -69,7 +69,8 @@ class InputFile {
   std::int64_t offset_ = 0;
   bool pastEnd_ = false;
   std::int64_t bytesServed_ = 0;
-  std::array<std::uint8_t, kBufferBytes> buffer_{};
+  // Left unset: only the bytes a fill has read are ever looked at.
+  std::array<std::uint8_t, kBufferBytes> buffer_;
   std::int64_t bufferOffset_ = 0;
   std::int64_t bufferLength_ = 0;
 };

@@ -33,36 +33,39 @@ std::vector<std::string> pathParts(std::string_view gameName) {
   return parts;
 }
 
-// The entries of folder of the given kind whose names match part: the exact
-// name first, then the names that differ only in case, sorted, so that the
-// order the file system lists them in never matters.
-std::vector<std::filesystem::path> matchingEntries(const std::filesystem::path& folder, const std::string& part,
-                                                   EntryKind kind) {
-  std::vector<std::filesystem::path> found;
-  if (isOfKind(folder / part, kind)) found.push_back(folder / part);
+// The names in folder of entries of the given kind that match part without
+// regard to case but are not part itself, sorted, so that the order in which
+// the file system lists them never matters.
+std::vector<std::string> otherSpellings(const std::filesystem::path& folder, const std::string& part, EntryKind kind) {
+  std::vector<std::string> names;
   std::error_code error;
   std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, error);
-  if (error) return found;
-  std::vector<std::string> others;
+  if (error) return names;
   for (const auto& entry : entries) {
     std::string name = entry.path().filename().string();
     if (name != part && equalIgnoringCase(name, part) && isOfKind(folder / name, kind))
-      others.push_back(std::move(name));
+      names.push_back(std::move(name));
   }
-  std::sort(others.begin(), others.end());
-  for (const std::string& name : others) found.push_back(folder / name);
-  return found;
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
-// Follows the parts from the given one on, trying each matching folder in
-// turn, so that the file is found under whichever spelling holds it.
+// Follows the parts from the given one on: the exact name first, then the
+// other spellings in turn, so that the file is found under whichever
+// spelling of a folder holds it.
 std::optional<std::filesystem::path> findFrom(const std::filesystem::path& folder,
                                               const std::vector<std::string>& parts, std::size_t part) {
   const bool last = part + 1 == parts.size();
-  for (const std::filesystem::path& entry :
-       matchingEntries(folder, parts[part], last ? EntryKind::RegularFile : EntryKind::Folder)) {
+  const EntryKind kind = last ? EntryKind::RegularFile : EntryKind::Folder;
+  auto follow = [&](const std::filesystem::path& entry) -> std::optional<std::filesystem::path> {
     if (last) return entry;
-    if (auto found = findFrom(entry, parts, part + 1)) return found;
+    return findFrom(entry, parts, part + 1);
+  };
+  if (isOfKind(folder / parts[part], kind)) {
+    if (auto found = follow(folder / parts[part])) return found;
+  }
+  for (const std::string& name : otherSpellings(folder, parts[part], kind)) {
+    if (auto found = follow(folder / name)) return found;
   }
   return std::nullopt;
 }
