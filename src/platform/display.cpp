@@ -108,15 +108,9 @@ void Display::drawBox(int x1, int y1, int x2, int y2, int colour) {
 }
 
 void Display::fillBox(int x1, int y1, int x2, int y2, int colour) {
-  const int left = std::max(std::min(x1, x2), 0);
-  const int right = std::min(std::max(x1, x2), kScreenWidth - 1);
   const int top = std::max(std::min(y1, y2), 0);
   const int bottom = std::min(std::max(y1, y2), kScreenHeight - 1);
-  if (left > right || top > bottom) return;
-  for (int y = top; y <= bottom; ++y)
-    fillPixelRun(pixels_.data() + y * kScreenWidth + left, colourIndex(colour),
-                 static_cast<std::size_t>(right - left + 1));
-  ++pixelRevision_;
+  for (int y = top; y <= bottom; ++y) fillRow(x1, x2, y, colour);
 }
 
 int Display::saveRegion(int x1, int y1, int x2, int y2, std::span<std::uint8_t> image) const {
