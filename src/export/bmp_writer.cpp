@@ -32,17 +32,15 @@ std::filesystem::path fileSystemName(std::string_view typed) {
 }
 
 // The capture file holds the region image as the PC's BSAVE left it: a
-// marker, a memory address nothing reads, and the image's length.
+// marker, a memory address nothing reads, and the image's length. It is the
+// program's own working file, written again for every image of a batch, so
+// it is written in place rather than replaced.
 bool writeCaptureFile(std::span<const std::uint8_t> image) {
   std::array<std::uint8_t, kCaptureHeaderBytes> header{};
   header[0] = kCaptureMarker;
   header[5] = static_cast<std::uint8_t>(image.size() & 0xFF);
   header[6] = static_cast<std::uint8_t>(image.size() >> 8);
-  ReplacingFile capture;
-  if (!capture.create(std::filesystem::path(kCaptureFileName))) return false;
-  capture.write(header);
-  capture.write(image);
-  return capture.commit();
+  return overwriteOwnFile(std::filesystem::path(kCaptureFileName), {header, image});
 }
 
 // Cut or padded to one whole row, so that nothing of an earlier text stays.

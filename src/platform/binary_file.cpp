@@ -122,6 +122,35 @@ bool mayReplace(const std::filesystem::path& path) {
   return ::access(path.c_str(), W_OK) == 0 || errno == ENOENT;
 }
 
+bool writeAll(int descriptor, std::span<const std::uint8_t> bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t put = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    written += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// A regular file of the name, with no other name, opened empty. Anything
+// else of that name but a folder (a link, a pipe, a device) is removed
+// first, so that nothing is ever written through it.
+int openOwnFile(const std::filesystem::path& path) {
+  struct stat status {};
+  const bool exists = ::lstat(path.c_str(), &status) == 0;
+  if (exists && S_ISDIR(status.st_mode)) return -1;
+  if (exists && (!S_ISREG(status.st_mode) || status.st_nlink > 1) && ::unlink(path.c_str()) != 0) return -1;
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (descriptor < 0) return -1;
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink > 1 ||
+      ::ftruncate(descriptor, 0) != 0) {
+    ::close(descriptor);
+    return -1;
+  }
+  return descriptor;
+}
+
 }  // namespace
 
 ReplacingFile::~ReplacingFile() { abandon(); }
@@ -164,16 +193,7 @@ void ReplacingFile::write(std::span<const std::uint8_t> bytes) {
   buffered_ += bytes.size();
 }
 
-bool ReplacingFile::writeOut(std::span<const std::uint8_t> bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t put = ::write(descriptor_, bytes.data() + written, bytes.size() - written);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    written += static_cast<std::size_t>(put);
-  }
-  return true;
-}
+bool ReplacingFile::writeOut(std::span<const std::uint8_t> bytes) { return writeAll(descriptor_, bytes); }
 
 bool ReplacingFile::commit() {
   if (descriptor_ < 0) return false;
@@ -199,6 +219,14 @@ bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint
   if (!file.create(path)) return false;
   file.write(bytes);
   return file.commit();
+}
+
+bool overwriteOwnFile(const std::filesystem::path& path, std::initializer_list<std::span<const std::uint8_t>> parts) {
+  const int descriptor = openOwnFile(path);
+  if (descriptor < 0) return false;
+  bool written = true;
+  for (const auto part : parts) written = written && writeAll(descriptor, part);
+  return ::close(descriptor) == 0 && written;
 }
 
 }  // namespace qzgfx

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <span>
 
 namespace qzgfx {
@@ -111,5 +112,12 @@ class ReplacingFile {
 
 // Writes a whole file the ReplacingFile way.
 bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+// Writes a working file of the program's own in place, the parts one after
+// another: cheaper than a replacement where the same file is written again
+// and again. Whatever else had the name is never written through: a link,
+// or a file with another name as well, is removed first; a folder of the
+// name makes it fail. A failed write may leave the file cut short.
+bool overwriteOwnFile(const std::filesystem::path& path, std::initializer_list<std::span<const std::uint8_t>> parts);
 
 }  // namespace qzgfx

@@ -1,6 +1,7 @@
 #include "platform/binary_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -206,6 +207,33 @@ TEST(ReplacingFileTest, ATemporaryNameInUseIsPassedOver) {
   ASSERT_TRUE(writeWholeFile(folder.path() / "out.bin", std::vector<std::uint8_t>{1}));
   EXPECT_EQ(folder.readFile(taken), (std::vector<std::uint8_t>{4, 4}));
   EXPECT_EQ(folder.readFile("out.bin"), std::vector<std::uint8_t>{1});
+}
+
+TEST(OverwriteOwnFileTest, WritesThePartsInPlaceOfAShorterOrLongerFile) {
+  testing::GameFolder folder;
+  const auto path = folder.path() / "work.tmp";
+  ASSERT_TRUE(overwriteOwnFile(path, {std::vector<std::uint8_t>{1, 2, 3, 4, 5}}));
+  ASSERT_TRUE(overwriteOwnFile(path, {std::vector<std::uint8_t>{7}, std::vector<std::uint8_t>{8, 9}}));
+  EXPECT_EQ(folder.readFile("work.tmp"), (std::vector<std::uint8_t>{7, 8, 9}));
+  EXPECT_FALSE(overwriteOwnFile(folder.path() / "STATIC", {std::vector<std::uint8_t>{1}}));
+  EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "STATIC"));
+}
+
+// Whatever else went by the name is replaced, and never written through.
+TEST(OverwriteOwnFileTest, NeverWritesThroughALinkOrIntoAPipe) {
+  testing::GameFolder folder;
+  folder.writeFile("precious.txt", {4, 4});
+  const auto precious = folder.path() / "precious.txt";
+  const std::vector<std::uint8_t> bytes{1, 2};
+  std::filesystem::create_symlink(precious, folder.path() / "symbolic.tmp");
+  std::filesystem::create_hard_link(precious, folder.path() / "hard.tmp");
+  ASSERT_EQ(::mkfifo((folder.path() / "pipe.tmp").c_str(), 0600), 0);
+  for (const char* name : {"symbolic.tmp", "hard.tmp", "pipe.tmp"}) {
+    ASSERT_TRUE(overwriteOwnFile(folder.path() / name, {bytes})) << name;
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder.path() / name))) << name;
+    EXPECT_EQ(folder.readFile(name), bytes) << name;
+  }
+  EXPECT_EQ(folder.readFile("precious.txt"), (std::vector<std::uint8_t>{4, 4}));
 }
 
 }  // namespace
