@@ -26,12 +26,16 @@ constexpr Uint32 kIdleWaitMs = 10;
 constexpr int kBellHz = 800;
 constexpr double kBellSeconds = 0.1;
 
-// SDL from start to end: video is needed, so failing to start it means no window.
+// SDL from start to end: video is needed, so failing to start it means no
+// window. The window's pixels go to the window system as they are, only the
+// part that changed; SDL would otherwise draw the whole window through OpenGL
+// on each change, which costs a desktop without a graphics card (a virtual
+// one, a remote one) a good part of the processor while the screen flashes.
 class SdlSession {
  public:
   SdlSession() {
     sdl::forgiveEventsToClosedWindows();
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowUnavailable(SDL_GetError());
   }
   SdlSession(const SdlSession&) = delete;

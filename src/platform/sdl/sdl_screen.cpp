@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sdl/private/scaled_screen.h"
 #include "platform/sdl/private/window_system.h"
 #include "platform/sdl/sdl_platform.h"
 
@@ -32,26 +33,19 @@ WindowHandle openHiddenWindow() {
   return window;
 }
 
-// Vsync keeps presents from tearing; drivers without it (the dummy one) still
-// get a window, paced by the clock alone.
-RendererHandle makeRenderer(SDL_Window* window) {
-  if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC))
-    return RendererHandle(renderer);
-  return RendererHandle(SDL_CreateRenderer(window, -1, 0));
+// The window's own pixels, which SDL sends to the window system a rectangle
+// at a time; 16 or 32 bits a pixel, as every desktop of today has them.
+void checkSurface(SDL_Window* window) {
+  const SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr) fail("no window surface");
+  const int bytes = surface->format->BytesPerPixel;
+  if (bytes != 2 && bytes != 4) throw WindowUnavailable("window pixels of " + std::to_string(bytes) + " bytes");
 }
 
 }  // namespace
 
-SdlScreen::SdlScreen() : window_(openHiddenWindow()), renderer_(makeRenderer(window_.get())) {
-  if (!renderer_) fail("no renderer");
-  // Whole scales only, so that every screen pixel becomes the same square;
-  // what is left of the window stays black around it.
-  if (SDL_RenderSetLogicalSize(renderer_.get(), kScreenWidth, kScreenHeight) != 0 ||
-      SDL_RenderSetIntegerScale(renderer_.get(), SDL_TRUE) != 0)
-    fail("no scaling");
-  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                                   kScreenHeight));
-  if (!texture_) fail("no texture");
+SdlScreen::SdlScreen() : window_(openHiddenWindow()) {
+  checkSurface(window_.get());
   readRefreshRate();
 }
 
@@ -75,7 +69,7 @@ void SdlScreen::toggleFullscreen() {
 // SDL gives the window manager a moment to carry the request out and then
 // takes it as done, window size and all. Where nobody carries it out (an X
 // server without a window manager) the window keeps its size, and SDL would
-// scale the picture for a window the size of the screen that is not there;
+// lay out the window's pixels for a window the size of the screen that is not there;
 // so the window stays a window, and SDL is told the size it really has (which
 // it takes only outside full screen).
 void SdlScreen::enterFullscreen() {
@@ -114,32 +108,39 @@ void SdlScreen::setVisible(bool visible) {
   }
 }
 
+// The surface is fetched each time, since SDL makes it anew whenever the
+// window's size changes. A new size, a new palette or a window that lost
+// its picture gets everything painted again, black borders and all;
+// otherwise only the rectangle that changed since the last present is sent.
 void SdlScreen::present(const Display& display) {
-  if (shownPixelRevision_ != display.pixelRevision() || shownPaletteRevision_ != display.paletteRevision()) {
-    uploadPixels(display);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (surface == nullptr) return;
+  const PixelSize size{surface->w, surface->h};
+  const bool whole = followPalette(display, *surface->format) || repaintWanted_ || size != paintedSize_;
+  const ScreenPlacement placement = placementIn(size.width, size.height);
+  if (whole) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (placement.scale > 0) paintScaled(display.pixels(), kWholeScreen, colours_, placement, *surface);
+    SDL_UpdateWindowSurface(window_.get());
+  } else if (const auto part = changedRect(shownPixels_, display.pixels()); part && placement.scale > 0) {
+    paintScaled(display.pixels(), *part, colours_, placement, *surface);
+    const SDL_Rect rect = windowRect(*part, placement);
+    SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
   }
   repaintWanted_ = false;
-  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
-  SDL_RenderClear(renderer_.get());
-  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
-  SDL_RenderPresent(renderer_.get());
+  paintedSize_ = size;
+  shownPixels_ = display.pixels();
+  shownPixelRevision_ = display.pixelRevision();
 }
 
-void SdlScreen::uploadPixels(const Display& display) {
-  if (shownPaletteRevision_ != display.paletteRevision()) {
-    colours_ = colourTable(display.palette());
-    shownPaletteRevision_ = display.paletteRevision();
-  }
-  void* texels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_.get(), nullptr, &texels, &pitch) != 0) return;
-  const auto& pixels = display.pixels();
-  for (int y = 0; y < kScreenHeight; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(texels) + y * pitch);
-    for (int x = 0; x < kScreenWidth; ++x) row[x] = colours_[pixels[y * kScreenWidth + x]];
-  }
-  SDL_UnlockTexture(texture_.get());
-  shownPixelRevision_ = display.pixelRevision();
+// The table is made again only for a new palette, or for window pixels of
+// another format; true when it was.
+bool SdlScreen::followPalette(const Display& display, const SDL_PixelFormat& format) {
+  if (shownPaletteRevision_ == display.paletteRevision() && coloursFormat_ == format.format) return false;
+  colours_ = colourTable(display.palette(), format);
+  coloursFormat_ = format.format;
+  shownPaletteRevision_ = display.paletteRevision();
+  return true;
 }
 
 }  // namespace qzgfx::sdl

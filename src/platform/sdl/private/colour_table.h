@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SDL.h>
+
 #include <array>
 #include <cstdint>
 
@@ -7,10 +9,10 @@
 
 namespace qzgfx::sdl {
 
-// The colour of each palette index as an opaque ARGB8888 texel.
+// The colour of each palette index as a pixel of the window's format.
 using ColourTable = std::array<std::uint32_t, kPaletteEntries>;
 
 // Widens the palette's 6-bit components to 8 bits, 0 to 0 and 63 to 255.
-ColourTable colourTable(const Palette& palette);
+ColourTable colourTable(const Palette& palette, const SDL_PixelFormat& format);
 
 }  // namespace qzgfx::sdl

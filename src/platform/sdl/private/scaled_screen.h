@@ -1,0 +1,29 @@
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/sdl/private/changed_rect.h"
+#include "platform/sdl/private/colour_table.h"
+
+namespace qzgfx::sdl {
+
+// Where the screen lies among a window's pixels: at the largest whole scale
+// that fits, so that every screen pixel is the same square, and centred.
+// A scale of 0 when the window cannot hold the screen once.
+struct ScreenPlacement {
+  int scale = 0;
+  int left = 0;
+  int top = 0;
+};
+
+ScreenPlacement placementIn(int width, int height);
+
+// The window's pixels that show the part of the screen.
+SDL_Rect windowRect(ScreenRect part, ScreenPlacement placement);
+
+// Paints the part of the screen into the window's surface of 16 or 32 bits
+// a pixel, each screen pixel a square in its colour from the table.
+void paintScaled(ScreenPixels screen, ScreenRect part, const ColourTable& colours, ScreenPlacement placement,
+                 SDL_Surface& surface);
+
+}  // namespace qzgfx::sdl
