@@ -82,6 +82,18 @@ const WindowCase kCases[] = {
     // Esc would only close the panel; the window closed inside it ends the program.
     {.name = "HelpPanelUntilTheWindowIsClosed", .keys = {"Right", "F1"}, .ending = Ending::WindowClosed},
     {.name = "NewBackgroundFromTheColourPicker", .keys = {"B", "Right", "Enter"}},
+    // The outline and the crosshair flash a colour step on every poll, so the
+    // picture is never the same twice.
+    {.name = "ColourPickerFlashesUnderFifteenPercentOfACore",
+     .keys = {"B"},
+     .sameScreen = false,
+     .cpuLimitPercent = 15.0,
+     .ending = Ending::WindowClosed},
+    {.name = "SaveAreaCrosshairFlashesUnderFifteenPercentOfACore",
+     .keys = {"D"},
+     .sameScreen = false,
+     .cpuLimitPercent = 15.0,
+     .ending = Ending::WindowClosed},
     {.name = "SaveWritesTheReplaysBmpAndConfirmsWithALowTone",
      .keys = {"]", "S", "type:PIC", "Enter"},
      .tone = ExpectedTone{.afterKey = 3, .frequencyHz = 37},

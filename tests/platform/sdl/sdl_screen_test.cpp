@@ -106,5 +106,40 @@ TEST_F(SdlScreenTest, AResizedWindowShowsTheScreenAtTheLargestWholeScaleCentredO
   EXPECT_EQ(windowPixel(979, 650), kBlack);
 }
 
+// Only what changed since the window was last painted is painted again, so a
+// change made between two presents must not be lost; in a resized window it
+// lands inside the borders.
+TEST_F(SdlScreenTest, EveryChangeSinceTheLastPresentReachesItsPlaceInAResizedWindow) {
+  showTestScreen();
+  SDL_SetWindowSize(platformWindow(), 1000, 700);
+  ASSERT_TRUE(pollUntil(platform, [] { return squareIs(20, 50, kOrangeSeen); }));
+
+  platform.display().plotPixel(100, 100, kGreen);
+  platform.pollKey();  // too soon after the last present to show anything
+  platform.display().plotPixel(200, 150, kOrange);
+  ASSERT_TRUE(pollUntil(platform, [] { return squareIs(620, 500, kOrangeSeen); }));
+  EXPECT_TRUE(squareIs(320, 350, kGreenSeen));
+  EXPECT_TRUE(squareIs(317, 350, kBlack));
+  EXPECT_TRUE(squareIs(323, 353, kBlack));
+  EXPECT_TRUE(squareIs(20, 50, kOrangeSeen));
+}
+
+TEST_F(SdlScreenTest, AnExposedWindowIsPaintedAgainBordersAndAll) {
+  showTestScreen();
+  SDL_SetWindowSize(platformWindow(), 1000, 700);
+  ASSERT_TRUE(pollUntil(platform, [] { return squareIs(20, 50, kOrangeSeen); }));
+  // What the window system lost when the window was covered.
+  SDL_Surface* surface = SDL_GetWindowSurface(platformWindow());
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 255, 255));
+
+  testing::push(testing::windowEvent(SDL_WINDOWEVENT_EXPOSED));
+  ASSERT_TRUE(pollUntil(platform, [] { return squareIs(20, 50, kOrangeSeen); }));
+  EXPECT_TRUE(squareIs(23, 50, kGreenSeen));
+  EXPECT_TRUE(squareIs(26, 50, kBlack));
+  EXPECT_EQ(windowPixel(0, 0), kBlack);
+  EXPECT_EQ(windowPixel(19, 50), kBlack);
+  EXPECT_EQ(windowPixel(999, 699), kBlack);
+}
+
 }  // namespace
 }  // namespace qzgfx
