@@ -37,6 +37,10 @@ SDL_Rect windowRect(ScreenRect part, ScreenPlacement placement) {
           part.width * placement.scale, part.height * placement.scale};
 }
 
+bool canPaint(const SDL_Surface& surface) {
+  return surface.format->BytesPerPixel == 2 || surface.format->BytesPerPixel == 4;
+}
+
 void paintScaled(ScreenPixels screen, ScreenRect part, const ColourTable& colours, ScreenPlacement placement,
                  SDL_Surface& surface) {
   if (surface.format->BytesPerPixel == 2) {

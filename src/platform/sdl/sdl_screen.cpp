@@ -34,12 +34,13 @@ WindowHandle openHiddenWindow() {
 }
 
 // The window's own pixels, which SDL sends to the window system a rectangle
-// at a time; 16 or 32 bits a pixel, as every desktop of today has them.
+// at a time.
 void checkSurface(SDL_Window* window) {
   const SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) fail("no window surface");
-  const int bytes = surface->format->BytesPerPixel;
-  if (bytes != 2 && bytes != 4) throw WindowUnavailable("window pixels of " + std::to_string(bytes) + " bytes");
+  if (!canPaint(*surface))
+    throw WindowUnavailable("window pixels of " + std::to_string(surface->format->BitsPerPixel) +
+                            " bits; only 16 or 32 can be shown");
 }
 
 }  // namespace
@@ -69,9 +70,9 @@ void SdlScreen::toggleFullscreen() {
 // SDL gives the window manager a moment to carry the request out and then
 // takes it as done, window size and all. Where nobody carries it out (an X
 // server without a window manager) the window keeps its size, and SDL would
-// lay out the window's pixels for a window the size of the screen that is not there;
-// so the window stays a window, and SDL is told the size it really has (which
-// it takes only outside full screen).
+// make the window's pixels for a window the size of the screen that is not
+// there; so the window stays a window, and SDL is told the size it really
+// has (which it takes only outside full screen).
 void SdlScreen::enterFullscreen() {
   const std::optional<PixelSize> before = windowSystemSize(window_.get());
   SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -114,7 +115,7 @@ void SdlScreen::setVisible(bool visible) {
 // otherwise only the rectangle that changed since the last present is sent.
 void SdlScreen::present(const Display& display) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-  if (surface == nullptr) return;
+  if (surface == nullptr || !canPaint(*surface)) return;
   const PixelSize size{surface->w, surface->h};
   const bool whole = followPalette(display, *surface->format) || repaintWanted_ || size != paintedSize_;
   const ScreenPlacement placement = placementIn(size.width, size.height);

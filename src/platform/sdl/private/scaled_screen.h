@@ -21,8 +21,12 @@ ScreenPlacement placementIn(int width, int height);
 // The window's pixels that show the part of the screen.
 SDL_Rect windowRect(ScreenRect part, ScreenPlacement placement);
 
-// Paints the part of the screen into the window's surface of 16 or 32 bits
-// a pixel, each screen pixel a square in its colour from the table.
+// Whether the surface has the 16 or 32 bits a pixel that can be painted, as
+// every desktop of today gives a window.
+bool canPaint(const SDL_Surface& surface);
+
+// Paints the part of the screen into a surface that can be painted, each
+// screen pixel a square in its colour from the table.
 void paintScaled(ScreenPixels screen, ScreenRect part, const ColourTable& colours, ScreenPlacement placement,
                  SDL_Surface& surface);
 
