@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qzgfx::fuzz {
+
+// One input a fuzz target starts from, with the file name it is kept under.
+struct Seed {
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+};
+
+// Archives: each entry of the demo archives on its own, the demo archives
+// whole, and the damaged archives the tests are made of.
+std::vector<Seed> archiveSeeds();
+// Key presses that reach every command, panel and prompt.
+std::vector<Seed> keyScriptSeeds();
+// Lines typed at a prompt: the numbers and items the tests read.
+std::vector<Seed> promptAnswerSeeds();
+
+}  // namespace qzgfx::fuzz
