@@ -2,10 +2,12 @@
 // frame of every entry, as a user stepping through the archive with Right would.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
-#include <span>
+#include <string>
 
 #include "archive/archive_index.h"
 #include "archive/shape_frames.h"
@@ -17,9 +19,11 @@ namespace {
 using qzgfx::testing::GameFolder;
 
 constexpr char kArchiveName[] = "QZSHAPES.FLX";
-// Frames shown of one input: a few bytes can make thousands of entries and
-// frames that all point at the same data, and showing them again teaches
-// the fuzzer nothing new.
+// A few bytes can make thousands of entries and frames that share their
+// data, and every row of a damaged frame may read on to the end of the
+// file. Frames are shown until the bytes their rows could read that way add
+// up to this budget, so that every input runs in a fraction of a second.
+constexpr std::int64_t kRowByteBudget = 8 << 20;
 constexpr int kMostFramesShown = 64;
 
 struct PaletteFolder {
@@ -27,21 +31,41 @@ struct PaletteFolder {
   GameFolder folder;
 };
 
-// The frames the viewer steps through from its first frame until Right has
-// come round to it again: every frame of every entry with data, and one
-// empty view for an entry whose shape has none.
+// What the rows of a frame can read at most: each row from its start to the end of the file.
+std::int64_t rowBytes(const qzgfx::InputFile& archive, const qzgfx::RowStartTable& rows) {
+  std::int64_t bytes = 0;
+  for (int row = 0; row < rows.rowCount; ++row)
+    bytes += std::clamp<std::int64_t>(archive.length() - (rows.starts[row] - 1), 0, archive.length());
+  return bytes;
+}
+
+// The frames the viewer steps through with Right from its first frame, in
+// the order it shows them: the frames of every entry with data, and one
+// empty view for an entry whose shape has none, up to the budget and up to
+// a frame whose compression ends the program.
 int framesToShow(const std::filesystem::path& archivePath) {
   qzgfx::InputFile archive;
   if (!archive.open(archivePath)) return 0;
   const auto index = std::make_unique<qzgfx::ArchiveIndex>();
   const auto frames = std::make_unique<qzgfx::ShapeFrameTable>();
+  const auto rows = std::make_unique<qzgfx::RowStartTable>();
   const int lastEntry = qzgfx::readArchiveIndex(archive, *index);
   int shown = 0;
-  for (int entry = 0; entry <= lastEntry && shown < kMostFramesShown; ++entry) {
+  std::int64_t budgetLeft = kRowByteBudget;
+  for (int entry = 0; entry <= lastEntry; ++entry) {
     if (index->sizes[entry] < 1) continue;
-    shown += std::max<int>(1, qzgfx::readShapeFrameTable(archive, index->starts[entry], *frames));
+    const std::int16_t frameCount = qzgfx::readShapeFrameTable(archive, index->starts[entry], *frames);
+    for (std::int16_t frame = 0; frame < std::max<std::int16_t>(frameCount, 1); ++frame) {
+      qzgfx::FrameHeader header;
+      const bool ends = qzgfx::readFrameHeader(archive, *frames, frameCount, frame, header, *rows) ==
+                        qzgfx::FrameHeaderRead::UnknownCompression;
+      budgetLeft -= rowBytes(archive, *rows);
+      // The first frame is shown whatever it costs.
+      if (shown > 0 && budgetLeft < 0) return shown;
+      if (++shown == kMostFramesShown || ends) return shown;
+    }
   }
-  return std::min(shown, kMostFramesShown);
+  return shown;
 }
 
 [[noreturn]] void fail(const char* what) {
@@ -55,9 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static PaletteFolder game;
   game.folder.writeFile(std::filesystem::path("STATIC") / kArchiveName, {data, data + size});
 
-  // The first frame is shown at the start, and the last Right comes back to it.
+  // The first frame is shown at the start, and each Right shows the next.
   const int frames = framesToShow(game.folder.path() / "STATIC" / kArchiveName);
-  const qzgfx::KeyScript script(frames, {qzgfx::keys::right, 0});
+  const qzgfx::KeyScript script(std::max(frames - 1, 0), {qzgfx::keys::right, 0});
   const auto run = qzgfx::testing::runViewerIn(game.folder, script);
 
   // Damaged data may end the program, but only through its own exits.

@@ -19,9 +19,8 @@ constexpr std::size_t kEntryRowBytes = 8;
 std::vector<std::uint8_t> archive(const std::vector<EncodedEntry>& entries) { return buildArchive(entries).bytes; }
 
 // Each entry of a demo archive on its own, small enough for the fuzzer to
-// change byte by byte, and the archive whole.
+// change byte by byte.
 void addDemoArchive(std::vector<Seed>& seeds, const std::string& name, const std::vector<EncodedEntry>& entries) {
-  seeds.push_back({"demo-" + name, archive(entries)});
   for (std::size_t entry = 0; entry < entries.size(); ++entry) {
     if (entries[entry]) seeds.push_back({"demo-" + name + "-" + std::to_string(entry), archive({entries[entry]})});
   }

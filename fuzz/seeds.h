@@ -12,8 +12,8 @@ struct Seed {
   std::vector<std::uint8_t> bytes;
 };
 
-// Archives: each entry of the demo archives on its own, the demo archives
-// whole, and the damaged archives the tests are made of.
+// Archives: each entry of the demo archives on its own, and the damaged
+// archives the tests are made of.
 std::vector<Seed> archiveSeeds();
 // Key presses that reach every command, panel and prompt.
 std::vector<Seed> keyScriptSeeds();
