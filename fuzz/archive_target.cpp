@@ -1,5 +1,6 @@
 // The input is the game's "QZSHAPES.FLX": the viewer opens it and shows every
-// frame of every entry, as a user stepping through the archive with Right would.
+// frame of every entry (as far as the budget below goes), as a user stepping
+// through the archive with Right would.
 
 #include <algorithm>
 #include <cstdint>

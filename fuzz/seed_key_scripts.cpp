@@ -42,6 +42,9 @@ std::vector<Seed> keyScriptSeeds() {
   const std::string saveArea =
       keys({"D", right, right, down, down, idle, enter, left, up, enter, "Ad", esc, "D", enter, esc, up, enter, enter});
   const std::string save = keys({"Spicture", enter, "s", enter, "Sname with blanks", enter});
+  // Names too long for the file system: the saves fail with their message.
+  const std::string longName(252, 'n');
+  const std::string failedSaves = keys({"S", longName, enter, "x", "TV", longName, enter, "x"});
   const std::string tags = keys({"T", right, "T]TNNPpTET", right, "TVbatch", enter, "ev"});
   const std::string tagsInAnotherArchive = keys({"]]", end, "T[TF3NPVfonts", enter, "F2n"});
   const std::vector<std::pair<std::string, std::string>> scripts = {
@@ -56,6 +59,7 @@ std::vector<Seed> keyScriptSeeds() {
       {"lines-and-box", linesAndBox},
       {"save-area", saveArea},
       {"save", save},
+      {"failed-saves", failedSaves},
       {"tags", tags},
       {"tags-in-another-archive", tagsInAnotherArchive},
       {"everything", keys({navigation, help, goTo, promptEditing, colourPicker, info, archives, linesAndBox, saveArea,
