@@ -22,8 +22,9 @@ using qzgfx::testing::GameFolder;
 constexpr char kArchiveName[] = "QZSHAPES.FLX";
 // A few bytes can make thousands of entries and frames that share their
 // data, and every row of a damaged frame may read on to the end of the
-// file. Frames are shown until the bytes their rows could read that way add
-// up to this budget, so that every input runs in a fraction of a second.
+// frame's record. Frames are shown until the bytes their rows could read
+// that way add up to this budget, so that every input runs in a fraction of
+// a second.
 constexpr std::int64_t kRowByteBudget = 8 << 20;
 constexpr int kMostFramesShown = 64;
 
@@ -32,11 +33,12 @@ struct PaletteFolder {
   GameFolder folder;
 };
 
-// What the rows of a frame can read at most: each row from its start to the end of the file.
+// What the rows of a frame can read at most: each row from its start to the
+// end of the frame's record, or of the file if that comes first.
 std::int64_t rowBytes(const qzgfx::InputFile& archive, const qzgfx::RowStartTable& rows) {
+  const std::int64_t end = std::min(archive.length() + 1, rows.recordEnd);
   std::int64_t bytes = 0;
-  for (int row = 0; row < rows.rowCount; ++row)
-    bytes += std::clamp<std::int64_t>(archive.length() - (rows.starts[row] - 1), 0, archive.length());
+  for (int row = 0; row < rows.rowCount; ++row) bytes += std::max<std::int64_t>(end - rows.starts[row], 0);
   return bytes;
 }
 
