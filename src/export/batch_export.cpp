@@ -12,8 +12,6 @@
 namespace qzgfx {
 namespace {
 
-constexpr int kProgressRow = 24;
-constexpr int kSecondRow = 25;
 constexpr int kNumberColumn = 9;
 constexpr int kTextColour = 15;
 
@@ -37,7 +35,7 @@ Step showNextTag(Viewer& viewer) {
     playSignalTone(viewer.platform);
     return endRun(viewer);
   }
-  viewer.display.moveCursor(kProgressRow, kNumberColumn);
+  viewer.display.moveCursor(kStatusRow, kNumberColumn);
   viewer.display.printText(twoDigitNumber(run.tagNumber));
   const TagPair& pair = viewer.tags.pairs[run.tagNumber];
   state.entryIndex = pair.entryIndex;
@@ -59,14 +57,10 @@ Step startBatchExport(Viewer& viewer) {
     drawStatusLine(viewer);
     return Step::AwaitKey;
   }
-  std::string progress = "Writing   /" + twoDigitNumber(state.tagCount - 1);
-  progress.resize(kGraphicsTextColumns, ' ');
   display.setTextColour(kTextColour);
-  display.moveCursor(kProgressRow, 1);
-  display.printText(progress);
+  writeStatusRow(display, kStatusRow, "Writing   /" + twoDigitNumber(state.tagCount - 1));
   // A long name may have run on into the second row.
-  display.moveCursor(kSecondRow, 1);
-  display.printText(std::string(kGraphicsTextColumns, ' '));
+  writeStatusRow(display, kSecondStatusRow, "");
 
   BatchRun& run = state.batch;
   run.baseName = state.answer;

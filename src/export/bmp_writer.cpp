@@ -19,10 +19,7 @@ namespace {
 constexpr std::uint8_t kCaptureMarker = 0xFD;
 constexpr int kCaptureHeaderBytes = 7;
 constexpr int kLongestRowBytes = kScreenWidth + 3;
-constexpr int kMessageRow = 24;
-constexpr int kSecondRow = 25;
 constexpr int kMessageColour = 12;
-constexpr std::size_t kRowCells = kGraphicsTextColumns;
 
 // The name is typed in the PC's character set; the file system's names are UTF-8.
 std::filesystem::path fileSystemName(std::string_view typed) {
@@ -41,12 +38,6 @@ bool writeCaptureFile(std::span<const std::uint8_t> image) {
   header[5] = static_cast<std::uint8_t>(image.size() & 0xFF);
   header[6] = static_cast<std::uint8_t>(image.size() >> 8);
   return overwriteOwnFile(std::filesystem::path(kCaptureFileName), {header, image});
-}
-
-// Cut or padded to one whole row, so that nothing of an earlier text stays.
-std::string rowOfCells(std::string text) {
-  text.resize(kRowCells, ' ');
-  return text;
 }
 
 }  // namespace
@@ -95,10 +86,8 @@ void showWriteFailure(Viewer& viewer, BmpWrite result, std::string_view name) {
   const std::string_view failed = result == BmpWrite::CaptureFailed ? kCaptureFileName : name;
   viewer.platform.ringBell();
   display.setTextColour(kMessageColour);
-  display.moveCursor(kMessageRow, 1);
-  display.printText(rowOfCells("Cannot write " + std::string(failed)));
-  display.moveCursor(kSecondRow, 1);
-  display.printText(rowOfCells(""));
+  writeStatusRow(display, kStatusRow, "Cannot write " + std::string(failed));
+  writeStatusRow(display, kSecondStatusRow, "");
   waitForKey(viewer);
 }
 

@@ -9,12 +9,6 @@
 namespace qzgfx {
 namespace {
 
-constexpr int kViewLeft = 1;
-constexpr int kViewTop = 1;
-constexpr int kViewRight = 318;
-constexpr int kViewBottom = 181;
-constexpr int kReadoutRow = 24;
-constexpr int kSecondRow = 25;
 constexpr int kTextColour = 15;
 constexpr int kFirstXColumn = 2;
 constexpr int kFirstYColumn = 6;
@@ -40,7 +34,7 @@ std::string cornerText(std::string text, int x, int y) {
 }
 
 void writeReadout(Display& display, int column, const std::string& text) {
-  display.moveCursor(kReadoutRow, column);
+  display.moveCursor(kStatusRow, column);
   display.printText(text);
 }
 
@@ -109,10 +103,8 @@ void editSaveArea(Viewer& viewer) {
   Display& display = viewer.display;
   display.saveRegion(kViewLeft, kViewTop, kViewRight, kViewBottom, viewer.regionBuffer);
   display.setTextColour(kTextColour);
-  const std::string blankRow(kGraphicsTextColumns, ' ');
-  writeReadout(display, 1, blankRow);
-  display.moveCursor(kSecondRow, 1);
-  display.printText(blankRow);
+  writeStatusRow(display, kStatusRow, "");
+  writeStatusRow(display, kSecondStatusRow, "");
   int cx = state.saveArea.x1;
   int cy = state.saveArea.y1;
   writeReadout(display, 1, cornerText("", cx, cy));

@@ -4,27 +4,15 @@
 
 #include "panels/panel.h"
 #include "panels/text_item.h"
+#include "viewer/view_area.h"
 
 namespace qzgfx {
 namespace {
 
-constexpr int kPromptRow = 24;
-constexpr int kSecondRow = 25;
 constexpr int kTextColour = 15;
 constexpr std::size_t kRowCells = kGraphicsTextColumns;
 constexpr std::size_t kLongestLine = 255;
 constexpr std::string_view kRedo = "Redo from start";
-
-std::string paddedRow(std::string_view text) {
-  std::string row(text.substr(0, kRowCells));
-  row.resize(kRowCells, ' ');
-  return row;
-}
-
-void writeRow(Display& display, int row, std::string_view text) {
-  display.moveCursor(row, 1);
-  display.printText(paddedRow(text));
-}
 
 // The line being typed, shown behind its prompt on the two status rows. Both
 // rows are written whole and never with a line break, so the screen above
@@ -57,7 +45,7 @@ class LineEntry {
   }
 
   void refuse() {
-    writeRow(display_, kSecondRow, kRedo);
+    writeStatusRow(display_, kSecondStatusRow, kRedo);
     secondRowInUse_ = false;
   }
 
@@ -69,14 +57,15 @@ class LineEntry {
     const std::string_view typed = typed_;
     const std::string cells =
         std::string(promptText_) + std::string(typed.size() > room ? typed.substr(typed.size() - room) : typed);
-    writeRow(display_, kPromptRow, cells);
+    writeStatusRow(display_, kStatusRow, cells);
     const bool usesSecondRow = cells.size() > kRowCells;
-    if (usesSecondRow || secondRowInUse_) writeRow(display_, kSecondRow, usesSecondRow ? cells.substr(kRowCells) : "");
+    if (usesSecondRow || secondRowInUse_)
+      writeStatusRow(display_, kSecondStatusRow, usesSecondRow ? cells.substr(kRowCells) : "");
     secondRowInUse_ = usesSecondRow;
     if (cells.size() < kRowCells) {
-      display_.moveCursor(kPromptRow, static_cast<int>(cells.size()) + 1);
+      display_.moveCursor(kStatusRow, static_cast<int>(cells.size()) + 1);
     } else {
-      display_.moveCursor(kSecondRow, static_cast<int>(cells.size() - kRowCells) + 1);
+      display_.moveCursor(kSecondStatusRow, static_cast<int>(cells.size() - kRowCells) + 1);
     }
   }
 
@@ -91,8 +80,8 @@ class LineEntry {
 bool StatusPrompt(Viewer& viewer, std::string_view promptText) {
   Display& display = viewer.display;
   display.setTextColour(kTextColour);
-  writeRow(display, kPromptRow, "");
-  writeRow(display, kSecondRow, "");
+  writeStatusRow(display, kStatusRow, "");
+  writeStatusRow(display, kSecondStatusRow, "");
   LineEntry entry(display, promptText);
   for (;;) {
     entry.start();

@@ -15,13 +15,6 @@ constexpr int kSaveAreaColour = 23;
 constexpr int kStatusColour = 15;
 constexpr int kTagColour = 12;
 constexpr int kTagColumn = 32;
-constexpr int kViewLeft = 1;
-constexpr int kViewTop = 1;
-constexpr int kViewRight = 318;
-constexpr int kViewBottom = 181;
-constexpr int kTypeRow = 24;
-constexpr int kSizeRow = 25;
-constexpr std::size_t kTypeRowWidth = 40;
 constexpr std::size_t kSizeTextWidth = 29;
 
 std::string paddedTo(std::string text, std::size_t width) {
@@ -73,21 +66,24 @@ void drawStatusLine(Viewer& viewer) {
   const ViewerState& state = viewer.state;
   Display& display = viewer.display;
   display.setTextColour(kStatusColour);
-  display.moveCursor(kTypeRow, 1);
-  display.printText(paddedTo("Type: " + std::to_string(state.entryIndex) + "/" + std::to_string(state.lastEntryIndex) +
-                                 "  Frame: " + std::to_string(state.frameIndex) + "/" +
-                                 std::to_string(state.frameCount - 1),
-                             kTypeRowWidth));
-  display.moveCursor(kSizeRow, 1);
-  display.printText(
+  writeStatusRow(display, kStatusRow,
+                 "Type: " + std::to_string(state.entryIndex) + "/" + std::to_string(state.lastEntryIndex) +
+                     "  Frame: " + std::to_string(state.frameIndex) + "/" + std::to_string(state.frameCount - 1));
+  writeStatusRow(
+      display, kSecondStatusRow,
       paddedTo("Size: " + std::to_string(state.frameHeader.width) + "x" + std::to_string(state.frameHeader.height),
-               kSizeTextWidth));
-  display.printText("F1 for help");
+               kSizeTextWidth) +
+          "F1 for help");
   if (const auto tag = findTag(viewer.tags, state.tagCount, state.entryIndex, state.frameIndex)) {
     display.setTextColour(kTagColour);
-    display.moveCursor(kTypeRow, kTagColumn);
+    display.moveCursor(kStatusRow, kTagColumn);
     display.printText("Tag:" + twoDigitNumber(*tag) + "/" + twoDigitNumber(state.tagCount - 1));
   }
+}
+
+void writeStatusRow(Display& display, int row, std::string_view text) {
+  display.moveCursor(row, 1);
+  display.printText(paddedTo(std::string(text.substr(0, kGraphicsTextColumns)), kGraphicsTextColumns));
 }
 
 }  // namespace qzgfx

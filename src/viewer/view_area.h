@@ -1,8 +1,25 @@
 #pragma once
 
+#include <string_view>
+
 #include "viewer/viewer_state.h"
 
 namespace qzgfx {
+
+// The view area's interior, inside the outline drawn once at start-up.
+inline constexpr int kViewLeft = 1;
+inline constexpr int kViewTop = 1;
+inline constexpr int kViewRight = 318;
+inline constexpr int kViewBottom = 181;
+
+// The two text rows under the view area.
+inline constexpr int kStatusRow = 24;
+inline constexpr int kSecondStatusRow = 25;
+
+// Writes text over a whole status row from column 1, cut or padded with
+// blanks to its 40 cells and never with a line break, so that nothing of an
+// earlier text stays and the screen never scrolls.
+void writeStatusRow(Display& display, int row, std::string_view text);
 
 // Draws the shown frame on the view area with its status rows.
 Step DrawFrame(Viewer& viewer);
