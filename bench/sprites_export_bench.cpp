@@ -29,12 +29,11 @@ std::vector<IndexedPicture> demoPictures(const std::filesystem::path& archivePat
   std::vector<IndexedPicture> pictures;
   ArchiveReader reader;
   reader.open(archivePath);
-  FrameCapture capture;
   for (int entry = 0; entry < reader.entryCount(); ++entry) {
     if (reader.isEmpty(entry)) continue;
     for (int frame = 0, frames = reader.loadShape(entry); frame < frames; ++frame) {
       reader.loadFrame(frame);
-      const FrameImage image = capture.capture(reader.file(), reader.header(), reader.rows());
+      const FrameImage image = captureFrame(reader.file(), reader.header(), reader.rows());
       if (image.width == 0 || image.height == 0) continue;
       std::array<bool, kPaletteEntries> used{};
       for (const int pixel : image.pixels)

@@ -1,7 +1,9 @@
 #include "archive/frame_decoder.h"
 
 #include <algorithm>
+#include <concepts>
 #include <span>
+#include <utility>
 
 namespace qzgfx {
 namespace {
@@ -53,10 +55,20 @@ class RowBytes {
   const std::uint8_t* end_ = nullptr;
 };
 
+// What a frame is drawn on: runs along its rows, clipped to it, and no rows
+// below its height. A template rather than a base class, so that drawing on
+// the screen costs no call per run.
+template <typename Target>
+concept DrawingTarget = requires(Target& target, std::span<const std::uint8_t> colours) {
+  target.copyRow(0, 0, colours);
+  target.fillRow(0, 0, 0, 0);
+  { std::as_const(target).height() } -> std::convertible_to<int>;
+};
+
 enum class RowEnd { Done = 0, OutOfData = 1 };
 
-template <Compression kCompression>
-RowEnd drawRow(RowBytes& bytes, int width, int left, int y, Display& display) {
+template <Compression kCompression, DrawingTarget Target>
+RowEnd drawRow(RowBytes& bytes, int width, int left, int y, Target& target) {
   constexpr bool rle = kCompression == Compression::Rle;
   int column = 0;
   if (!bytes.next(column)) return RowEnd::OutOfData;
@@ -72,13 +84,13 @@ RowEnd drawRow(RowBytes& bytes, int width, int left, int y, Display& display) {
       int colour = 0;
       if (!bytes.next(colour)) return RowEnd::OutOfData;
       // A repeat of length 0 still colours x - 1 and x, as a line drawn backwards does.
-      display.fillRow(x, x + length - 1, y, colour);
+      target.fillRow(x, x + length - 1, y, colour);
     } else {
       length = rle ? runByte / 2 : runByte;
       for (int drawn = 0; drawn < length;) {
         const std::span<const std::uint8_t> colours = bytes.take(length - drawn);
         if (colours.empty()) return RowEnd::OutOfData;
-        display.copyRow(x + drawn, y, colours);
+        target.copyRow(x + drawn, y, colours);
         drawn += static_cast<int>(colours.size());
       }
     }
@@ -96,12 +108,22 @@ RowEnd drawRow(RowBytes& bytes, int width, int left, int y, Display& display) {
 
 // Rows of one compression at a time, so that the run bytes are told apart
 // once per frame rather than once per run.
-template <Compression kCompression>
-void drawRows(InputFile& archive, int width, const RowStartTable& rows, int frameLeft, int frameTop, Display& display) {
-  const int rowCount = std::min(rows.rowCount, std::max(0, kScreenHeight - frameTop));
+template <Compression kCompression, DrawingTarget Target>
+void drawRows(InputFile& archive, int width, const RowStartTable& rows, int frameLeft, int frameTop, Target& target) {
+  const int rowCount = std::min(rows.rowCount, std::max(0, target.height() - frameTop));
   for (int row = 0; row < rowCount; ++row) {
     RowBytes bytes(archive, rows.recordEnd, rows.starts[row]);
-    if (drawRow<kCompression>(bytes, width, frameLeft, frameTop + row, display) == RowEnd::OutOfData) return;
+    if (drawRow<kCompression>(bytes, width, frameLeft, frameTop + row, target) == RowEnd::OutOfData) return;
+  }
+}
+
+template <DrawingTarget Target>
+void drawFrame(InputFile& archive, const FrameHeader& header, const RowStartTable& rows, int frameLeft, int frameTop,
+               Target& target) {
+  if (header.compression == static_cast<std::int16_t>(Compression::Rle)) {
+    drawRows<Compression::Rle>(archive, header.width, rows, frameLeft, frameTop, target);
+  } else {
+    drawRows<Compression::Normal>(archive, header.width, rows, frameLeft, frameTop, target);
   }
 }
 
@@ -109,11 +131,12 @@ void drawRows(InputFile& archive, int width, const RowStartTable& rows, int fram
 
 void decodeFrame(InputFile& archive, const FrameHeader& header, const RowStartTable& rows, int frameLeft, int frameTop,
                  Display& display) {
-  if (header.compression == static_cast<std::int16_t>(Compression::Rle)) {
-    drawRows<Compression::Rle>(archive, header.width, rows, frameLeft, frameTop, display);
-  } else {
-    drawRows<Compression::Normal>(archive, header.width, rows, frameLeft, frameTop, display);
-  }
+  drawFrame(archive, header, rows, frameLeft, frameTop, display);
+}
+
+void decodeFrame(InputFile& archive, const FrameHeader& header, const RowStartTable& rows, int frameLeft, int frameTop,
+                 FrameCanvas& canvas) {
+  drawFrame(archive, header, rows, frameLeft, frameTop, canvas);
 }
 
 }  // namespace qzgfx

@@ -2,17 +2,18 @@
 
 #include <cstdint>
 
+#include "archive/frame_canvas.h"
 #include "archive/shape_frames.h"
 #include "platform/binary_file.h"
 #include "platform/display.h"
 
 namespace qzgfx {
 
-// Draws the rows of the shown frame straight onto the screen as it reads them
-// from the archive, with the frame's column 0, row 0 at (frameLeft, frameTop).
-// Gaps stay as they were and pixels off the screen are dropped. Each row's
-// bytes are read in place from the archive's buffer and each run goes on the
-// screen whole.
+// Draws the rows of the shown frame straight onto the screen, or onto a
+// frame's canvas, as it reads them from the archive, with the frame's column
+// 0, row 0 at (frameLeft, frameTop). Gaps stay as they were and pixels off
+// the screen or the canvas are dropped. Each row's bytes are read in place
+// from the archive's buffer and each run goes on the screen whole.
 //
 // However the file is damaged, a draw reads a bounded number of bytes:
 // - Rows are read only from inside the frame's own record (rows.recordEnd),
@@ -24,8 +25,11 @@ namespace qzgfx {
 //   pixels beside the column, which no frame needs to do twice, while a
 //   stretch of zeros is made of them: a row of zeros reads 513 bytes.
 // Well-formed frames reach neither bound, and draw as the row data says.
-// Rows below the screen are not read: no later row could show either.
+// Rows below the screen or the canvas are not read: no later row could show
+// either. (The row offsets are kept for 200 rows, so no frame draws more.)
 void decodeFrame(InputFile& archive, const FrameHeader& header, const RowStartTable& rows, int frameLeft, int frameTop,
                  Display& display);
+void decodeFrame(InputFile& archive, const FrameHeader& header, const RowStartTable& rows, int frameLeft, int frameTop,
+                 FrameCanvas& canvas);
 
 }  // namespace qzgfx

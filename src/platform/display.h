@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -53,6 +52,8 @@ class Display {
   // Kept inline, since frames are drawn a run at a time.
   void copyRow(int x, int y, std::span<const std::uint8_t> colours);
   void fillRow(int x1, int x2, int y, int colour);
+  // The rows below which the frame decoder stops.
+  int height() const { return kScreenHeight; }
   std::uint8_t pixel(int x, int y) const;
   const std::array<std::uint8_t, kScreenPixels>& pixels() const { return pixels_; }
 
@@ -99,22 +100,14 @@ class Display {
 
 inline void Display::copyRow(int x, int y, std::span<const std::uint8_t> colours) {
   if (y < 0 || y >= kScreenHeight) return;
-  const std::int64_t left = std::max<std::int64_t>(x, 0);
-  const std::int64_t right = std::min<std::int64_t>(x + std::ssize(colours), kScreenWidth);
-  if (left >= right) return;
-  copyPixelRun(pixels_.data() + y * kScreenWidth + left, colours.data() + (left - x),
-               static_cast<std::size_t>(right - left));
-  ++pixelRevision_;
+  if (copyClippedRun(pixels_.data() + y * kScreenWidth, kScreenWidth, x, colours).count > 0) ++pixelRevision_;
 }
 
 inline void Display::fillRow(int x1, int x2, int y, int colour) {
   if (y < 0 || y >= kScreenHeight) return;
-  const int left = std::max(std::min(x1, x2), 0);
-  const int right = std::min(std::max(x1, x2), kScreenWidth - 1);
-  if (left > right) return;
-  fillPixelRun(pixels_.data() + y * kScreenWidth + left, static_cast<std::uint8_t>(colour & 0xFF),
-               static_cast<std::size_t>(right - left + 1));
-  ++pixelRevision_;
+  if (fillClippedRun(pixels_.data() + y * kScreenWidth, kScreenWidth, x1, x2, static_cast<std::uint8_t>(colour & 0xFF))
+          .count > 0)
+    ++pixelRevision_;
 }
 
 }  // namespace qzgfx

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 namespace qzgfx {
 
@@ -43,6 +45,32 @@ inline void fillPixelRun(std::uint8_t* to, std::uint8_t colour, std::size_t coun
     to[count / 2] = colour;
     to[count - 1] = colour;
   }
+}
+
+// The pixels of a row that a clipped run wrote: count of them from left,
+// none where the run missed the row.
+struct WrittenRun {
+  std::int64_t left = 0;
+  std::int64_t count = 0;
+};
+
+// colours from x rightwards, and x1..x2 (either way round) in one colour,
+// along a row of width pixels; what lies outside the row is dropped. Both
+// the screen and a frame's canvas draw a frame's runs through these.
+inline WrittenRun copyClippedRun(std::uint8_t* row, int width, int x, std::span<const std::uint8_t> colours) {
+  const std::int64_t left = std::max<std::int64_t>(x, 0);
+  const std::int64_t right = std::min<std::int64_t>(x + std::ssize(colours), width);
+  if (left >= right) return {};
+  copyPixelRun(row + left, colours.data() + (left - x), static_cast<std::size_t>(right - left));
+  return {left, right - left};
+}
+
+inline WrittenRun fillClippedRun(std::uint8_t* row, int width, int x1, int x2, std::uint8_t colour) {
+  const int left = std::max(std::min(x1, x2), 0);
+  const int right = std::min(std::max(x1, x2), width - 1);
+  if (left > right) return {};
+  fillPixelRun(row + left, colour, static_cast<std::size_t>(right - left + 1));
+  return {left, right - left + 1};
 }
 
 }  // namespace qzgfx

@@ -111,9 +111,8 @@ std::vector<Shelf> layOut(ArchiveReader& reader, int& sheetWidth, int& entriesDr
 }
 
 // loadedEntry is the entry whose frame table the reader holds, carried from shelf to shelf.
-void drawShelf(const Shelf& shelf, ArchiveReader& reader, FrameCapture& capture,
-               const std::array<RgbColour, kPaletteEntries>& colours, ShelfPicture& picture, int& loadedEntry,
-               Progress& progress) {
+void drawShelf(const Shelf& shelf, ArchiveReader& reader, const std::array<RgbColour, kPaletteEntries>& colours,
+               ShelfPicture& picture, int& loadedEntry, Progress& progress) {
   for (const Cell& cell : shelf.cells) {
     if (cell.entry != loadedEntry) {
       if (loadedEntry >= 0) progress.entryDone();
@@ -121,7 +120,7 @@ void drawShelf(const Shelf& shelf, ArchiveReader& reader, FrameCapture& capture,
       loadedEntry = cell.entry;
     }
     reader.loadFrame(cell.frame);
-    const FrameImage frame = capture.capture(reader.file(), reader.header(), reader.rows());
+    const FrameImage frame = captureFrame(reader.file(), reader.header(), reader.rows());
     for (int y = 0; y < frame.height; ++y) {
       for (int x = 0; x < frame.width; ++x) {
         const int pixel = frame.at(x, y);
@@ -158,7 +157,6 @@ int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostr
 
   progress.start(entriesDrawn);
   const auto colours = widenedPalette(*palette);
-  FrameCapture capture;
   int loadedEntry = -1;
   PngWriter writer(sheetWidth, sheetHeight, PngPixels::Rgb);
   const ShelfPicture margin(sheetWidth, kMargin);
@@ -166,7 +164,7 @@ int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostr
   for (std::size_t at = 0; at < shelves.size(); ++at) {
     const bool last = at + 1 == shelves.size();
     ShelfPicture picture(sheetWidth, shelves[at].height + (last ? kMargin : kCellGap));
-    drawShelf(shelves[at], reader, capture, colours, picture, loadedEntry, progress);
+    drawShelf(shelves[at], reader, colours, picture, loadedEntry, progress);
     for (int y = 0; y < shelves[at].height + (last ? kMargin : kCellGap); ++y) writer.writeRow(picture.row(y));
   }
   progress.entryDone();

@@ -81,7 +81,6 @@ bool exportArchive(SourceArchive& source, const Palette& palette, const ExportRe
   for (int entry = 0; entry < reader.entryCount(); ++entry) {
     if (reader.isEmpty(entry)) manifest.emptyEntries.push_back(entry);
   }
-  FrameCapture capture;
   int frameCount = 0;
   const int last = std::min(request.entries.last, reader.entryCount() - 1);
   for (int entry = request.entries.first; entry <= last; ++entry) {
@@ -103,7 +102,7 @@ bool exportArchive(SourceArchive& source, const Palette& palette, const ExportRe
       written.xOffset = header.xOffset;
       written.yOffset = header.yOffset;
       if (header.width <= 0 || header.height <= 0) continue;
-      const FrameImage picture = capture.capture(reader.file(), header, reader.rows());
+      const FrameImage picture = captureFrame(reader.file(), header, reader.rows());
       const FramePng png = framePng(picture, header.height, palette);
       const std::string name = pictureName(entry, frame);
       if (!output.write(pictureFolder / name, png.file)) return false;

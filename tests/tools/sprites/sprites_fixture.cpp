@@ -35,7 +35,6 @@ SpritesRun runSpritesIn(const std::filesystem::path& folder, const std::vector<s
 DecodedArchive decodeArchive(const std::filesystem::path& path) {
   ArchiveReader reader;
   if (!reader.open(path)) return {};
-  FrameCapture capture;
   DecodedArchive decoded(reader.entryCount());
   for (int entry = 0; entry < reader.entryCount(); ++entry) {
     if (reader.isEmpty(entry)) continue;
@@ -48,7 +47,7 @@ DecodedArchive decodeArchive(const std::filesystem::path& path) {
       decodedFrame.unknownCompression = unknown;
       decodedFrame.compression = header.compression;
       if (unknown) continue;
-      const FrameImage picture = capture.capture(reader.file(), header, reader.rows());
+      const FrameImage picture = captureFrame(reader.file(), header, reader.rows());
       decodedFrame.width = header.width;
       decodedFrame.height = header.height;
       decodedFrame.xOffset = header.xOffset;
