@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/archive_index.h"
+#include "archive/frame_canvas.h"
 #include "platform/little_endian.h"
 #include "support/game_folder.h"
 
@@ -31,27 +32,39 @@ struct RowCase {
 
 void PrintTo(const RowCase& c, std::ostream* out) { *out << c.name; }
 
-// Decodes a one-row frame at (kLeft, kTop) from a file holding just the row.
+// A one-row frame read from a file holding just the row, decoded at (kLeft,
+// kTop) on the screen or on a canvas of the frame's size.
 class RowDecoding : public ::testing::Test {
  protected:
-  void decode(const RowCase& c, int left = kLeft) {
+  void open(const RowCase& c) {
     folder.writeFile("row.bin", c.row);
     ASSERT_TRUE(archive.open(folder.path() / "row.bin"));
-    display.enterGraphicsMode();
-    display.fillBox(0, 0, 319, 199, kBackground);
-    FrameHeader header;
     header.compression = static_cast<std::int16_t>(c.compression);
     header.width = static_cast<std::int16_t>(c.width);
     header.height = 1;
-    RowStartTable rows;
     rows.starts[0] = 1;
     rows.rowCount = 1;
     rows.recordEnd = 1 + static_cast<std::int64_t>(c.row.size());
+  }
+
+  void decode(const RowCase& c, int left = kLeft) {
+    open(c);
+    display.enterGraphicsMode();
+    display.fillBox(0, 0, 319, 199, kBackground);
     decodeFrame(archive, header, rows, left, kTop, display);
+  }
+
+  FrameImage decodeOnCanvas(const RowCase& c) {
+    open(c);
+    FrameCanvas canvas(c.width, 1);
+    decodeFrame(archive, header, rows, 0, 0, canvas);
+    return canvas.picture();
   }
 
   testing::GameFolder folder;
   InputFile archive;
+  FrameHeader header;
+  RowStartTable rows;
   Display display;
 };
 
@@ -68,6 +81,30 @@ TEST_P(FrameRowTest, DrawsItsRunsAndReadsNoFurther) {
   if (c.bytesRead >= 0) {
     EXPECT_EQ(archive.position() - 1, c.bytesRead);
   }
+}
+
+TEST_P(FrameRowTest, OnACanvasOfTheFramesSizeOnlyThePixelsInsideItAreKept) {
+  const RowCase& c = GetParam();
+  const FrameImage picture = decodeOnCanvas(c);
+  ASSERT_EQ(picture.width, c.width);
+  for (int column = 0; column < c.width; ++column) {
+    const auto drawn = c.drawn.find(column);
+    ASSERT_EQ(picture.at(column, 0), drawn == c.drawn.end() ? FrameImage::kTransparent : drawn->second)
+        << "column " << column;
+  }
+  if (c.bytesRead >= 0) {
+    EXPECT_EQ(archive.position() - 1, c.bytesRead);
+  }
+}
+
+// A Normal run of 255 colours 1..255 from the last column of a frame 3 wide.
+RowCase longestRunFromTheLastColumn() {
+  RowCase c{"LongestRunFromTheLastColumnReaches254PixelsPastTheWidth", Compression::Normal, 3, {2, 255}, {}, 257};
+  for (int colour = 1; colour <= 255; ++colour) {
+    c.row.push_back(static_cast<std::uint8_t>(colour));
+    c.drawn[1 + colour] = colour;
+  }
+  return c;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,6 +131,13 @@ INSTANTIATE_TEST_SUITE_P(
                 {3, 1, 77, 2, 3, 11, 4, 99},
                 {{2, 77}, {3, 77}, {5, 11}},
                 7},
+        RowCase{"RleRepeatOfLengthZeroAtColumnZeroColoursColumnMinusOne",
+                Compression::Rle,
+                3,
+                {0, 1, 99, 1, 4, 1, 2},
+                {{-1, 99}, {0, 99}, {1, 1}, {2, 2}},
+                7},
+        longestRunFromTheLastColumn(),
         RowCase{"ColourZeroIsDrawnLikeAnyOther", Compression::Normal, 2, {0, 2, 0, 5}, {{0, 0}, {1, 5}}, 4},
         RowCase{"RowCutShortKeepsWhatItDrew", Compression::Normal, 8, {0, 6, 1, 2, 3}, {{0, 1}, {1, 2}, {2, 3}}, -1},
         RowCase{"EmptyRunsAndSkipsRunOnlyToTheEndOfTheFile",
