@@ -1,6 +1,7 @@
 #include "platform/binary_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,11 +116,15 @@ namespace {
 // the temporary file from ever meeting a file of the user's.
 constexpr int kTemporaryNameTries = 100;
 
-bool mayReplace(const std::filesystem::path& path) {
+// What stands at a file's final name: nothing, a file that may be replaced,
+// or a folder or a file the user may not write, which is never replaced.
+enum class FinalName { Free = 0, Replaceable = 1, Refused = 2 };
+
+FinalName lookAt(const std::filesystem::path& path) {
   struct stat status {};
-  if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT;
-  if (S_ISDIR(status.st_mode)) return false;
-  return ::access(path.c_str(), W_OK) == 0 || errno == ENOENT;
+  if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT ? FinalName::Free : FinalName::Refused;
+  if (S_ISDIR(status.st_mode)) return FinalName::Refused;
+  return ::access(path.c_str(), W_OK) == 0 || errno == ENOENT ? FinalName::Replaceable : FinalName::Refused;
 }
 
 bool writeAll(int descriptor, std::span<const std::uint8_t> bytes) {
@@ -159,7 +164,11 @@ bool ReplacingFile::create(const std::filesystem::path& path) {
   abandon();
   failed_ = false;
   buffered_ = 0;
-  if (path.filename().empty() || !mayReplace(path)) return false;
+  replacedAFile_ = false;
+  if (path.filename().empty()) return false;
+  const FinalName finalName = lookAt(path);
+  if (finalName == FinalName::Refused) return false;
+  nameWasFree_ = finalName == FinalName::Free;
   const std::filesystem::path folder = path.parent_path();
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     std::filesystem::path temporary =
@@ -201,10 +210,21 @@ bool ReplacingFile::commit() {
   buffered_ = 0;
   done = ::close(descriptor_) == 0 && done;
   descriptor_ = -1;
-  done = done && mayReplace(path_) && ::rename(temporary_.c_str(), path_.c_str()) == 0;
+  done = done && putInPlace();
   if (done) temporary_.clear();
   abandon();
   return done;
+}
+
+bool ReplacingFile::putInPlace() {
+  // A rename that never replaces needs no second look at a name that was
+  // free; a name taken since, or a file system without such renames, gets it.
+  if (nameWasFree_ && ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  const FinalName finalName = lookAt(path_);
+  if (finalName == FinalName::Refused || ::rename(temporary_.c_str(), path_.c_str()) != 0) return false;
+  replacedAFile_ = finalName == FinalName::Replaceable;
+  return true;
 }
 
 void ReplacingFile::abandon() {

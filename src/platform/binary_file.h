@@ -95,18 +95,25 @@ class ReplacingFile {
   // Puts the written file in place of the final name; false, with nothing
   // left behind, when any step failed.
   bool commit();
+  // Whether the committed file took the place of one that was there.
+  bool replacedAFile() const { return replacedAFile_; }
 
  private:
   static constexpr std::size_t kBufferSize = 16384;
 
   bool writeOut(std::span<const std::uint8_t> bytes);
+  bool putInPlace();
   void abandon();
 
   int descriptor_ = -1;
   bool failed_ = false;
+  bool nameWasFree_ = false;
+  bool replacedAFile_ = false;
   std::filesystem::path path_;
   std::filesystem::path temporary_;
-  std::array<std::uint8_t, kBufferSize> buffer_{};
+  // Left unset: only the bytes written are looked at, and every picture
+  // exported makes a ReplacingFile.
+  std::array<std::uint8_t, kBufferSize> buffer_;
   std::size_t buffered_ = 0;
 };
 

@@ -199,6 +199,38 @@ TEST(ReplacingFileTest, AFolderOrAFileInAMissingFolderIsNeverWritten) {
   EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"STATIC"});
 }
 
+// The name is looked at when the file is made and again, where something
+// has taken it since, when the file is put in place.
+TEST(ReplacingFileTest, SaysWhetherItReplacedAFileAndNeverReplacesAFolderThatCameMeanwhile) {
+  testing::GameFolder folder;
+  const auto path = folder.path() / "out.bin";
+  ReplacingFile file;
+  ASSERT_TRUE(file.create(path));
+  file.write(std::vector<std::uint8_t>{1});
+  ASSERT_TRUE(file.commit());
+  EXPECT_FALSE(file.replacedAFile());
+  ASSERT_TRUE(file.create(path));
+  file.write(std::vector<std::uint8_t>{2});
+  ASSERT_TRUE(file.commit());
+  EXPECT_TRUE(file.replacedAFile());
+  EXPECT_EQ(folder.readFile("out.bin"), std::vector<std::uint8_t>{2});
+
+  const auto later = folder.path() / "later.bin";
+  ASSERT_TRUE(file.create(later));
+  std::filesystem::create_directory(later);
+  file.write(std::vector<std::uint8_t>{3});
+  EXPECT_FALSE(file.commit());
+  EXPECT_TRUE(std::filesystem::is_directory(later));
+  std::filesystem::remove(later);
+  ASSERT_TRUE(file.create(later));
+  folder.writeFile("later.bin", {8});
+  file.write(std::vector<std::uint8_t>{4});
+  ASSERT_TRUE(file.commit());
+  EXPECT_TRUE(file.replacedAFile());
+  EXPECT_EQ(folder.readFile("later.bin"), std::vector<std::uint8_t>{4});
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"STATIC", "later.bin", "out.bin"}));
+}
+
 // The temporary file never takes the place of a file of the user's.
 TEST(ReplacingFileTest, ATemporaryNameInUseIsPassedOver) {
   testing::GameFolder folder;

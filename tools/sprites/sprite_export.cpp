@@ -44,11 +44,14 @@ class ExportOutput {
   }
 
   bool write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    std::error_code error;
-    const bool isNew = !std::filesystem::exists(path, error);
-    if (!bytes.empty() && writeWholeFile(path, bytes)) {
-      if (isNew) made_.push_back(path);
-      return true;
+    ReplacingFile file;
+    if (!bytes.empty() && file.create(path)) {
+      file.write(bytes);
+      if (file.commit()) {
+        // A file that was there is the user's: a failed export leaves it.
+        if (!file.replacedAFile()) made_.push_back(path);
+        return true;
+      }
     }
     errors_ << "qzgfx-sprites: cannot write " << path.string() << '\n';
     return false;

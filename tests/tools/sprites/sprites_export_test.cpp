@@ -195,6 +195,17 @@ INSTANTIATE_TEST_SUITE_P(
                       "STATIC\\QZFONTS.FLX holds no frame to show"}),
     [](const ::testing::TestParamInfo<ExportFailure>& info) { return info.param.name; });
 
+TEST_F(SpritesExportTest, AFailedExportTakesAwayOnlyTheFilesItMade) {
+  game.writeFile("sprites/QZSHAPES/0001_00.png", {1, 2, 3});
+  std::filesystem::create_directories(game.path() / "sprites/QZSHAPES/0004_00.png");
+  const SpritesRun run = runSpritesIn(game.path(), {"export", "--archive", "shapes"});
+  EXPECT_EQ(run.status, 1);
+  // The user's file was written over before the run stopped, and stays.
+  EXPECT_TRUE(std::filesystem::is_regular_file(game.path() / "sprites/QZSHAPES/0001_00.png"));
+  EXPECT_FALSE(std::filesystem::exists(game.path() / "sprites/QZSHAPES/0001_01.png"));
+  EXPECT_TRUE(std::filesystem::is_directory(game.path() / "sprites/QZSHAPES/0004_00.png"));
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> arguments;
