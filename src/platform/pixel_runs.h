@@ -56,16 +56,26 @@ struct WrittenRun {
 
 // colours from x rightwards, and x1..x2 (either way round) in one colour,
 // along a row of width pixels; what lies outside the row is dropped. Both
-// the screen and a frame's canvas draw a frame's runs through these.
+// the screen and a frame's canvas draw a frame's runs through these. Nearly
+// every run lies wholly inside the row, and is told so by the first test.
 inline WrittenRun copyClippedRun(std::uint8_t* row, int width, int x, std::span<const std::uint8_t> colours) {
+  const std::int64_t count = std::ssize(colours);
+  if (x >= 0 && count > 0 && x + count <= width) {
+    copyPixelRun(row + x, colours.data(), static_cast<std::size_t>(count));
+    return {x, count};
+  }
   const std::int64_t left = std::max<std::int64_t>(x, 0);
-  const std::int64_t right = std::min<std::int64_t>(x + std::ssize(colours), width);
+  const std::int64_t right = std::min<std::int64_t>(x + count, width);
   if (left >= right) return {};
   copyPixelRun(row + left, colours.data() + (left - x), static_cast<std::size_t>(right - left));
   return {left, right - left};
 }
 
 inline WrittenRun fillClippedRun(std::uint8_t* row, int width, int x1, int x2, std::uint8_t colour) {
+  if (x1 <= x2 && x1 >= 0 && x2 < width) {
+    fillPixelRun(row + x1, colour, static_cast<std::size_t>(x2 - x1 + 1));
+    return {x1, x2 - x1 + 1};
+  }
   const int left = std::max(std::min(x1, x2), 0);
   const int right = std::min(std::max(x1, x2), width - 1);
   if (left > right) return {};

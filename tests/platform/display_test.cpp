@@ -156,6 +156,10 @@ TEST(DisplayRowTest, RunsChangeTheirPixelsOnTheScreenAndNoOthers) {
       }
     }
   }
+  Display noColours = patterned;
+  noColours.copyRow(3, 3, {});
+  EXPECT_EQ(noColours.pixels(), patterned.pixels());
+  EXPECT_EQ(noColours.pixelRevision(), patterned.pixelRevision());
 }
 
 TEST_F(DisplayTest, SavedRegionComesBackPixelForPixel) {
