@@ -29,9 +29,7 @@ class FrameCanvas {
 
  private:
   std::size_t rowStart(int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_); }
-  void markDrawn(int y, WrittenRun run) {
-    if (run.count > 0) fillPixelRun(drawn_.data() + rowStart(y) + run.left, 1, static_cast<std::size_t>(run.count));
-  }
+  void markDrawn(int y, RowSpan span) { fillPixelRun(drawn_.data() + rowStart(y) + span.left, 1, span.count()); }
 
   int width_;
   int height_;
@@ -42,12 +40,18 @@ class FrameCanvas {
 // Inline, as the decoder draws a frame a run at a time.
 inline void FrameCanvas::copyRow(int x, int y, std::span<const std::uint8_t> colours) {
   if (y < 0 || y >= height_) return;
-  markDrawn(y, copyClippedRun(colours_.data() + rowStart(y), width_, x, colours));
+  const RowSpan span = copiedSpan(x, colours.size(), width_);
+  if (span.empty()) return;
+  copyPixelRun(colours_.data() + rowStart(y) + span.left, colours.data() + (span.left - x), span.count());
+  markDrawn(y, span);
 }
 
 inline void FrameCanvas::fillRow(int x1, int x2, int y, int colour) {
   if (y < 0 || y >= height_) return;
-  markDrawn(y, fillClippedRun(colours_.data() + rowStart(y), width_, x1, x2, static_cast<std::uint8_t>(colour & 0xFF)));
+  const RowSpan span = filledSpan(x1, x2, width_);
+  if (span.empty()) return;
+  fillPixelRun(colours_.data() + rowStart(y) + span.left, static_cast<std::uint8_t>(colour & 0xFF), span.count());
+  markDrawn(y, span);
 }
 
 }  // namespace qzgfx

@@ -100,14 +100,18 @@ class Display {
 
 inline void Display::copyRow(int x, int y, std::span<const std::uint8_t> colours) {
   if (y < 0 || y >= kScreenHeight) return;
-  if (copyClippedRun(pixels_.data() + y * kScreenWidth, kScreenWidth, x, colours).count > 0) ++pixelRevision_;
+  const RowSpan span = copiedSpan(x, colours.size(), kScreenWidth);
+  if (span.empty()) return;
+  copyPixelRun(pixels_.data() + y * kScreenWidth + span.left, colours.data() + (span.left - x), span.count());
+  ++pixelRevision_;
 }
 
 inline void Display::fillRow(int x1, int x2, int y, int colour) {
   if (y < 0 || y >= kScreenHeight) return;
-  if (fillClippedRun(pixels_.data() + y * kScreenWidth, kScreenWidth, x1, x2, static_cast<std::uint8_t>(colour & 0xFF))
-          .count > 0)
-    ++pixelRevision_;
+  const RowSpan span = filledSpan(x1, x2, kScreenWidth);
+  if (span.empty()) return;
+  fillPixelRun(pixels_.data() + y * kScreenWidth + span.left, static_cast<std::uint8_t>(colour & 0xFF), span.count());
+  ++pixelRevision_;
 }
 
 }  // namespace qzgfx

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <span>
 
 namespace qzgfx {
 
@@ -47,40 +46,24 @@ inline void fillPixelRun(std::uint8_t* to, std::uint8_t colour, std::size_t coun
   }
 }
 
-// The pixels of a row that a clipped run wrote: count of them from left,
-// none where the run missed the row.
-struct WrittenRun {
+// The part of a run that lies inside a row of width pixels: from left up
+// to right, none where left >= right. The screen and a frame's canvas clip
+// a frame's runs by these, the one place where that is decided.
+struct RowSpan {
   std::int64_t left = 0;
-  std::int64_t count = 0;
+  std::int64_t right = 0;
+  bool empty() const { return left >= right; }
+  std::size_t count() const { return static_cast<std::size_t>(right - left); }
 };
 
-// colours from x rightwards, and x1..x2 (either way round) in one colour,
-// along a row of width pixels; what lies outside the row is dropped. Both
-// the screen and a frame's canvas draw a frame's runs through these. Nearly
-// every run lies wholly inside the row, and is told so by the first test.
-inline WrittenRun copyClippedRun(std::uint8_t* row, int width, int x, std::span<const std::uint8_t> colours) {
-  const std::int64_t count = std::ssize(colours);
-  if (x >= 0 && count > 0 && x + count <= width) {
-    copyPixelRun(row + x, colours.data(), static_cast<std::size_t>(count));
-    return {x, count};
-  }
-  const std::int64_t left = std::max<std::int64_t>(x, 0);
-  const std::int64_t right = std::min<std::int64_t>(x + count, width);
-  if (left >= right) return {};
-  copyPixelRun(row + left, colours.data() + (left - x), static_cast<std::size_t>(right - left));
-  return {left, right - left};
+// A run of count pixels from x rightwards.
+inline RowSpan copiedSpan(int x, std::size_t count, int width) {
+  return {std::max<std::int64_t>(x, 0), std::min<std::int64_t>(x + static_cast<std::int64_t>(count), width)};
 }
 
-inline WrittenRun fillClippedRun(std::uint8_t* row, int width, int x1, int x2, std::uint8_t colour) {
-  if (x1 <= x2 && x1 >= 0 && x2 < width) {
-    fillPixelRun(row + x1, colour, static_cast<std::size_t>(x2 - x1 + 1));
-    return {x1, x2 - x1 + 1};
-  }
-  const int left = std::max(std::min(x1, x2), 0);
-  const int right = std::min(std::max(x1, x2), width - 1);
-  if (left > right) return {};
-  fillPixelRun(row + left, colour, static_cast<std::size_t>(right - left + 1));
-  return {left, right - left + 1};
+// A run over x1..x2, either way round.
+inline RowSpan filledSpan(int x1, int x2, int width) {
+  return {std::max(std::min(x1, x2), 0), std::min(std::max(x1, x2), width - 1) + 1};
 }
 
 }  // namespace qzgfx
