@@ -1,4 +1,5 @@
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,6 +73,7 @@ std::vector<Seed> keyScriptSeeds() {
       {"closed-in-save-prompt", keys({"Shalf", close})},
   };
   std::vector<Seed> seeds;
+  seeds.reserve(std::size(scripts));
   for (const auto& [name, script] : scripts) seeds.push_back({name, {script.begin(), script.end()}});
   return seeds;
 }

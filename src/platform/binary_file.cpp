@@ -202,7 +202,7 @@ void ReplacingFile::write(std::span<const std::uint8_t> bytes) {
   buffered_ += bytes.size();
 }
 
-bool ReplacingFile::writeOut(std::span<const std::uint8_t> bytes) { return writeAll(descriptor_, bytes); }
+bool ReplacingFile::writeOut(std::span<const std::uint8_t> bytes) const { return writeAll(descriptor_, bytes); }
 
 bool ReplacingFile::commit() {
   if (descriptor_ < 0) return false;

@@ -141,7 +141,7 @@ void Display::restoreRegion(std::span<const std::uint8_t> image, int x, int y) {
   if (image.size() < static_cast<std::size_t>(kRegionHeaderBytes)) return;
   const int width = (image[0] | (image[1] << 8)) / 8;
   const int height = image[2] | (image[3] << 8);
-  if (image.size() < static_cast<std::size_t>(kRegionHeaderBytes + width * height)) return;
+  if (image.size() < static_cast<std::size_t>(kRegionHeaderBytes) + static_cast<std::size_t>(width) * height) return;
   auto in = image.begin() + kRegionHeaderBytes;
   for (int row = 0; row < height; ++row) {
     for (int column = 0; column < width; ++column) {

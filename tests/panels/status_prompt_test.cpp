@@ -42,8 +42,8 @@ class StatusPromptTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder.writePalette(testPalette());
-    std::vector<EncodedEntry> entries;
-    for (int entry = 0; entry < 20; ++entry) entries.push_back(countingShape(3, 40 + entry));
+    std::vector<EncodedEntry> entries(20);
+    for (int entry = 0; entry < 20; ++entry) entries[entry] = countingShape(3, 40 + entry);
     folder.writeArchive("QZSHAPES.FLX", entries);
   }
 

@@ -10,8 +10,6 @@
 #include <iterator>
 #include <thread>
 
-extern char** environ;
-
 namespace qzgfx::testing {
 namespace {
 
@@ -33,6 +31,7 @@ std::vector<std::string> environmentWith(const Environment& changes) {
 // into strings that outlive the call.
 std::vector<char*> pointersTo(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
+  pointers.reserve(strings.size() + 1);
   for (std::string& string : strings) pointers.push_back(string.data());
   pointers.push_back(nullptr);
   return pointers;

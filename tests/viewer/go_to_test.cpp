@@ -31,8 +31,8 @@ class GoToFixture : public ::testing::Test {
   void SetUp() override {
     folder.writePalette(testPalette());
     // Entries 0..19 with three frames each, but for the empty entries 8 and 9.
-    std::vector<EncodedEntry> entries;
-    for (int entry = 0; entry < 20; ++entry) entries.push_back(countingShape(3, 40 + entry));
+    std::vector<EncodedEntry> entries(20);
+    for (int entry = 0; entry < 20; ++entry) entries[entry] = countingShape(3, 40 + entry);
     entries[8] = entries[9] = std::nullopt;
     folder.writeArchive("QZSHAPES.FLX", entries);
   }

@@ -27,7 +27,7 @@ std::vector<std::string> archivesNamed(std::string_view choice) {
 std::optional<std::filesystem::path> findArchive(const std::filesystem::path& gameFolder, std::string_view archiveName,
                                                  std::ostream& errors) {
   const std::string gameName = archivePath(archiveName);
-  const auto path = findGameFile(gameName, gameFolder);
+  auto path = findGameFile(gameName, gameFolder);
   if (!path) notFound(gameName, gameFolder, errors);
   return path;
 }

@@ -153,6 +153,7 @@ std::optional<PngImage> readPng(std::span<const std::uint8_t> file, std::string&
   png_read_update_info(png, info);
   const std::size_t rowBytes = png_get_rowbytes(png, info);
   image.pixels.resize(rowBytes * static_cast<std::size_t>(image.height));
+  rowPointers.reserve(static_cast<std::size_t>(image.height));
   for (int y = 0; y < image.height; ++y) rowPointers.push_back(image.pixels.data() + rowBytes * y);
   png_read_image(png, rowPointers.data());
   png_read_end(png, nullptr);

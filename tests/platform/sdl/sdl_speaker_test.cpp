@@ -22,9 +22,9 @@ using sdl::SquareWave;
 constexpr int kSampleRate = 48000;
 
 std::vector<std::int16_t> squareWave(int halfPeriod, int length) {
-  std::vector<std::int16_t> samples;
+  std::vector<std::int16_t> samples(length);
   for (int sample = 0; sample < length; ++sample)
-    samples.push_back((sample / halfPeriod) % 2 == 0 ? SquareWave::kAmplitude : -SquareWave::kAmplitude);
+    samples[sample] = (sample / halfPeriod) % 2 == 0 ? SquareWave::kAmplitude : -SquareWave::kAmplitude;
   return samples;
 }
 
