@@ -18,10 +18,8 @@
 namespace qzgfx {
 namespace {
 
-constexpr int kViewLeft = 1;
-constexpr int kViewTop = 1;
-constexpr int kViewWidth = 318;
-constexpr int kViewHeight = 181;
+constexpr int kViewWidth = kViewRight - kViewLeft + 1;
+constexpr int kViewHeight = kViewBottom - kViewTop + 1;
 constexpr int kOriginX = 160;
 constexpr int kOriginY = 158;
 

@@ -9,6 +9,7 @@ namespace qzgfx::fuzz {
 namespace {
 
 using testing::countingShape;
+using testing::everyKindOfFrame;
 using testing::rowFrame;
 using testing::solidFrame;
 
@@ -24,18 +25,6 @@ void addDemoArchive(std::vector<Seed>& seeds, const std::string& name, const std
   for (std::size_t entry = 0; entry < entries.size(); ++entry) {
     if (entries[entry]) seeds.push_back({"demo-" + name + "-" + std::to_string(entry), archive({entries[entry]})});
   }
-}
-
-// A small shape of every kind of frame.
-EncodedShape everyKindOfFrame() {
-  EncodedShape shape;
-  FrameImage image(7, 5);
-  for (int y = 0; y < 5; ++y)
-    for (int x = y; x < 7; ++x) image.at(x, y) = 30 + x;
-  shape.frames.push_back(encodeFrame(image, Compression::Rle, 3, 4));
-  shape.frames.push_back(encodeFrame(image, Compression::Normal, -2, 9));
-  shape.frames.push_back(rowFrame(Compression::Rle, 9, {1, 1, 50, 0, 5, 51, 52, 53, 3}));
-  return shape;
 }
 
 EncodedShape oneFrame(EncodedFrame frame) { return EncodedShape{{std::move(frame)}}; }

@@ -126,4 +126,15 @@ EncodedFrame rowFrame(Compression compression, int width, std::vector<std::uint8
   return frame;
 }
 
+EncodedShape everyKindOfFrame() {
+  EncodedShape shape;
+  FrameImage image(7, 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = y; x < 7; ++x) image.at(x, y) = 30 + x;
+  shape.frames.push_back(encodeFrame(image, Compression::Rle, 3, 4));
+  shape.frames.push_back(encodeFrame(image, Compression::Normal, -2, 9));
+  shape.frames.push_back(rowFrame(Compression::Rle, 9, {1, 1, 50, 0, 5, 51, 52, 53, 3}));
+  return shape;
+}
+
 }  // namespace qzgfx::testing

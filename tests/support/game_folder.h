@@ -81,6 +81,9 @@ EncodedFrame solidFrame(int width, int height, int colour, Compression compressi
                         std::int16_t xOffset = 0, std::int16_t yOffset = 0);
 // A shape of frameCount solid frames; frame f is (f + 1) x 1 pixels in colour firstColour + f.
 EncodedShape countingShape(int frameCount, int firstColour);
+// A small shape of every kind of frame: RLE and Normal pictures with gaps
+// and offsets, and a row with a repeat of length 0.
+EncodedShape everyKindOfFrame();
 // A one-row frame made of the given raw row bytes.
 EncodedFrame rowFrame(Compression compression, int width, std::vector<std::uint8_t> row);
 

@@ -131,14 +131,8 @@ TEST_F(BadFilesTest, AFrameCutShortByTheEndOfTheFileKeepsWhatItDrew) {
 // A small archive of every kind of frame, cut at every length: the viewer
 // always comes up or ends with its message, and never crashes or hangs.
 TEST_F(BadFilesTest, AnArchiveCutAtAnyLengthNeverCrashes) {
-  EncodedShape shape;
-  FrameImage image(7, 5);
-  for (int y = 0; y < 5; ++y)
-    for (int x = y; x < 7; ++x) image.at(x, y) = 30 + x;
-  shape.frames.push_back(encodeFrame(image, Compression::Rle, 3, 4));
-  shape.frames.push_back(encodeFrame(image, Compression::Normal, -2, 9));
-  shape.frames.push_back(rowFrame(Compression::Rle, 9, {1, 1, 50, 0, 5, 51, 52, 53, 3}));
-  const std::vector<std::uint8_t> bytes = buildArchive({std::nullopt, shape, countingShape(3, 20)}).bytes;
+  const std::vector<std::uint8_t> bytes =
+      buildArchive({std::nullopt, testing::everyKindOfFrame(), countingShape(3, 20)}).bytes;
   for (std::size_t length = 0; length <= bytes.size(); ++length) {
     writeShapes({bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)});
     const auto run = runViewerIn(folder, pressing({keys::right, keys::right, KeyPress::character(']'), keys::left}));
