@@ -67,7 +67,7 @@ int runReplay(const std::vector<std::string>& arguments, std::ostream& errors, s
   app.footer(
       "KEY: Esc, Enter, Backspace, Tab, Left, Right, Up, Down, Home, End, Delete, F1..F10 (in any case), "
       "chr:N, type:TEXT, idle:N, or any single character. The exit status is the viewer's (0 when the keys "
-      "ran out), 2 for an unknown key token.");
+      "ran out), 2 for an unknown key token.\n");
   app.set_version_flag("--version", versionLine("qzgfx-replay"));
   ReplayOutputs outputs;
   auto addOutput = [&app](const std::string& name, std::optional<std::string>& target, const std::string& what) {
