@@ -17,11 +17,7 @@ constexpr int kSecondXColumn = 15;
 constexpr int kSecondYColumn = 19;
 
 // A corner's coordinates in three cells each, right-aligned.
-std::string readoutNumber(int value) {
-  std::string text(2, ' ');
-  text += std::to_string(value);
-  return text.substr(text.size() - 3);
-}
+std::string readoutNumber(int value) { return paddedNumber(value, 3, ' '); }
 
 // "(x,y)" behind a prefix.
 std::string cornerText(std::string text, int x, int y) {

@@ -36,11 +36,7 @@ std::optional<int> findTag(const TagList& tags, int tagCount, int entryIndex, in
   return std::nullopt;
 }
 
-std::string twoDigitNumber(int number) {
-  std::string digits(1, '0');
-  digits += std::to_string(number);
-  return digits.substr(digits.size() - 2);
-}
+std::string twoDigitNumber(int number) { return paddedNumber(number, 2, '0'); }
 
 void toggleTag(Viewer& viewer) {
   ViewerState& state = viewer.state;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "panels/panel.h"
+#include "viewer/view_area.h"
 
 namespace qzgfx {
 namespace {
@@ -28,8 +29,7 @@ void drawSquareOutline(Display& display, int colour, int outlineColour) {
 void showReadout(Display& display, int colour) {
   display.setTextColour(kTextColour);
   display.moveCursor(kReadoutRow, kReadoutColumn);
-  const std::string digits = "00" + std::to_string(colour);
-  display.printLine(digits.substr(digits.size() - 3));
+  display.printLine(paddedNumber(colour, 3, '0'));
 }
 
 void drawGrid(Display& display) {

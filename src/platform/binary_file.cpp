@@ -191,10 +191,10 @@ void ReplacingFile::write(std::span<const std::uint8_t> bytes) {
     return;
   }
   if (buffered_ + bytes.size() > kBufferSize) {
-    failed_ = !writeOut({buffer_.data(), buffered_});
+    failed_ = !writeAll(descriptor_, {buffer_.data(), buffered_});
     buffered_ = 0;
     if (bytes.size() >= kBufferSize) {
-      failed_ = failed_ || !writeOut(bytes);
+      failed_ = failed_ || !writeAll(descriptor_, bytes);
       return;
     }
   }
@@ -202,11 +202,9 @@ void ReplacingFile::write(std::span<const std::uint8_t> bytes) {
   buffered_ += bytes.size();
 }
 
-bool ReplacingFile::writeOut(std::span<const std::uint8_t> bytes) const { return writeAll(descriptor_, bytes); }
-
 bool ReplacingFile::commit() {
   if (descriptor_ < 0) return false;
-  bool done = !failed_ && writeOut({buffer_.data(), buffered_});
+  bool done = !failed_ && writeAll(descriptor_, {buffer_.data(), buffered_});
   buffered_ = 0;
   done = ::close(descriptor_) == 0 && done;
   descriptor_ = -1;

@@ -101,7 +101,6 @@ class ReplacingFile {
  private:
   static constexpr std::size_t kBufferSize = 16384;
 
-  bool writeOut(std::span<const std::uint8_t> bytes) const;
   bool putInPlace();
   void abandon();
 

@@ -86,4 +86,9 @@ void writeStatusRow(Display& display, int row, std::string_view text) {
   display.printText(paddedTo(std::string(text.substr(0, kGraphicsTextColumns)), kGraphicsTextColumns));
 }
 
+std::string paddedNumber(int value, int width, char fill) {
+  const std::string text = std::string(static_cast<std::size_t>(width - 1), fill) + std::to_string(value);
+  return text.substr(text.size() - static_cast<std::size_t>(width));
+}
+
 }  // namespace qzgfx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "viewer/viewer_state.h"
@@ -15,6 +16,11 @@ inline constexpr int kViewBottom = 181;
 // The two text rows under the view area.
 inline constexpr int kStatusRow = 24;
 inline constexpr int kSecondStatusRow = 25;
+
+// A number in width cells as the screens show it: the last width characters
+// of width - 1 fill characters followed by its digits, so that 7 in three
+// cells filled with "0" reads 007.
+std::string paddedNumber(int value, int width, char fill);
 
 // Writes text over a whole status row from column 1, cut or padded with
 // blanks to its 40 cells and never with a line break, so that nothing of an
