@@ -12,7 +12,7 @@ namespace {
 bool writeSeeds(const std::filesystem::path& folder, const std::vector<qzgfx::fuzz::Seed>& seeds) {
   std::filesystem::create_directories(folder);
   for (const auto& seed : seeds) {
-    if (!qzgfx::writeWholeFile(folder / seed.name, seed.bytes)) {
+    if (!qzgfx::writeWholeFile(folder / seed.name, seed.bytes, qzgfx::StreamTarget::Refused)) {
       std::cerr << "cannot write " << (folder / seed.name).string() << "\n";
       return false;
     }

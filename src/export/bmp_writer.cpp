@@ -1,7 +1,5 @@
 #include "export/bmp_writer.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <filesystem>
 #include <string>
@@ -31,13 +29,14 @@ std::filesystem::path fileSystemName(std::string_view typed) {
 // The capture file holds the region image as the PC's BSAVE left it: a
 // marker, a memory address nothing reads, and the image's length. It is the
 // program's own working file, written again for every image of a batch, so
-// it is written in place rather than replaced.
-bool writeCaptureFile(std::span<const std::uint8_t> image) {
+// it is written in place rather than replaced; its lock keeps another
+// viewer in the same folder from writing it while this one reads it back.
+bool writeCaptureFile(WorkingFile& capture, std::span<const std::uint8_t> image) {
   std::array<std::uint8_t, kCaptureHeaderBytes> header{};
   header[0] = kCaptureMarker;
   header[5] = static_cast<std::uint8_t>(image.size() & 0xFF);
   header[6] = static_cast<std::uint8_t>(image.size() >> 8);
-  return overwriteOwnFile(std::filesystem::path(kCaptureFileName), {header, image});
+  return capture.open(std::filesystem::path(kCaptureFileName), true) && capture.overwrite({header, image});
 }
 
 }  // namespace
@@ -49,8 +48,8 @@ BmpHeader prepareBmpHeader(const Viewer& viewer) {
 
 BmpWrite writeBmpFile(Viewer& viewer, const BmpHeader& header, std::string_view name) {
   const SaveArea& area = viewer.state.saveArea;
-  ReplacingFile bmp;
-  if (!bmp.create(fileSystemName(name))) return BmpWrite::FileFailed;
+  OutputFile bmp;
+  if (!bmp.create(fileSystemName(name), StreamTarget::Refused)) return BmpWrite::FileFailed;
   bmp.write(header.leadingBytes);
 
   const int imageBytes = viewer.display.saveRegion(area.x1, area.y1, area.x1 + header.width - 1,
@@ -58,7 +57,9 @@ BmpWrite writeBmpFile(Viewer& viewer, const BmpHeader& header, std::string_view 
   std::array<std::uint8_t, kLongestRowBytes> row{};
   const int rowBytes = header.width + header.padding;
   if (imageBytes == 0 || rowBytes > kLongestRowBytes) return BmpWrite::FileFailed;
-  if (!writeCaptureFile(std::span(viewer.regionBuffer).first(imageBytes))) return BmpWrite::CaptureFailed;
+  WorkingFile lockedCapture;
+  if (!writeCaptureFile(lockedCapture, std::span(viewer.regionBuffer).first(imageBytes)))
+    return BmpWrite::CaptureFailed;
 
   // Reading the capture back from its last row up gives the BMP's bottom-up order.
   InputFile capture;
@@ -78,8 +79,12 @@ BmpWrite writeBmpFile(Viewer& viewer, const BmpHeader& header, std::string_view 
   return bmp.commit() ? BmpWrite::Written : BmpWrite::FileFailed;
 }
 
-// Only a file goes: a folder of that name is not the capture file.
-void deleteCaptureFile() { ::unlink(std::string(kCaptureFileName).c_str()); }
+// Only the viewers' own file goes, once no other viewer is using it: a
+// folder, a link or anything else of that name is not the capture file.
+void deleteCaptureFile() {
+  WorkingFile capture;
+  if (capture.open(std::filesystem::path(kCaptureFileName), false)) capture.remove();
+}
 
 void showWriteFailure(Viewer& viewer, BmpWrite result, std::string_view name) {
   Display& display = viewer.display;

@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,16 +118,46 @@ namespace {
 // The final name stays free until the rename, and a name of its own keeps
 // the temporary file from ever meeting a file of the user's.
 constexpr int kTemporaryNameTries = 100;
+// As many links as the system itself follows in one name.
+constexpr int kMostLinks = 40;
+// Another program may take the working file away between its open and its
+// lock; each try waits for that program to let go.
+constexpr int kWorkingFileTries = 100;
 
-// What stands at a file's final name: nothing, a file that may be replaced,
-// or a folder or a file the user may not write, which is never replaced.
-enum class FinalName { Free = 0, Replaceable = 1, Refused = 2 };
+// What stands at a name that an output is to be written to.
+enum class FinalName { Free = 0, RegularFile = 1, Stream = 2, Link = 3, Refused = 4 };
 
+FinalName kindOf(const struct stat& status) {
+  if (S_ISREG(status.st_mode)) return FinalName::RegularFile;
+  if (S_ISLNK(status.st_mode)) return FinalName::Link;
+  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))
+    return FinalName::Stream;
+  return FinalName::Refused;
+}
+
+// A regular file is replaced only where the user may write it.
 FinalName lookAt(const std::filesystem::path& path) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT ? FinalName::Free : FinalName::Refused;
-  if (S_ISDIR(status.st_mode)) return FinalName::Refused;
-  return ::access(path.c_str(), W_OK) == 0 || errno == ENOENT ? FinalName::Replaceable : FinalName::Refused;
+  const FinalName kind = kindOf(status);
+  if (kind == FinalName::RegularFile && ::access(path.c_str(), W_OK) != 0) return FinalName::Refused;
+  return kind;
+}
+
+// The name a link leads to at last, following further links; nothing for a
+// loop of links.
+std::optional<std::filesystem::path> followLinks(std::filesystem::path path) {
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    std::string target(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 256, '\0');
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<std::size_t>(length) == target.size()) return std::nullopt;
+    target.resize(static_cast<std::size_t>(length));
+    // A link's relative target counts from the link's own folder.
+    path = std::filesystem::path(target).is_absolute() ? std::filesystem::path(target) : path.parent_path() / target;
+  }
+  return std::nullopt;
 }
 
 bool writeAll(int descriptor, std::span<const std::uint8_t> bytes) {
@@ -138,45 +171,103 @@ bool writeAll(int descriptor, std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-// A regular file of the name, with no other name, opened empty. Anything
-// else of that name but a folder (a link, a pipe, a device) is removed
-// first, so that nothing is ever written through it.
-int openOwnFile(const std::filesystem::path& path) {
-  struct stat status {};
-  const bool exists = ::lstat(path.c_str(), &status) == 0;
-  if (exists && S_ISDIR(status.st_mode)) return -1;
-  if (exists && (!S_ISREG(status.st_mode) || status.st_nlink > 1) && ::unlink(path.c_str()) != 0) return -1;
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+int connectToSocket(const std::filesystem::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string& name = path.native();
+  if (name.size() >= sizeof address.sun_path) return -1;
+  std::copy(name.begin(), name.end(), address.sun_path);
+  const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (descriptor < 0) return -1;
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink > 1 ||
-      ::ftruncate(descriptor, 0) != 0) {
+  if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     ::close(descriptor);
     return -1;
   }
   return descriptor;
 }
 
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 }  // namespace
 
-ReplacingFile::~ReplacingFile() { abandon(); }
+OutputFile::~OutputFile() { abandon(); }
 
-bool ReplacingFile::create(const std::filesystem::path& path) {
+bool OutputFile::create(const std::filesystem::path& path, StreamTarget streams) {
   abandon();
   failed_ = false;
+  stream_ = false;
   buffered_ = 0;
-  replacedAFile_ = false;
+  madeFile_.reset();
+  const bool streamsWritten = streams == StreamTarget::Written;
+  if (streamsWritten && path == kStandardOutputName) return createStream(path, true);
   if (path.filename().empty()) return false;
-  const FinalName finalName = lookAt(path);
-  if (finalName == FinalName::Refused) return false;
-  nameWasFree_ = finalName == FinalName::Free;
-  const std::filesystem::path folder = path.parent_path();
+  FinalName finalName = lookAt(path);
+  std::filesystem::path finalPath = path;
+  if (finalName == FinalName::Link) {
+    // What the link leads to decides, as if the link were not there; a
+    // stream is opened through the link, which also reaches the system's
+    // own links to pipes and terminals that name no file.
+    struct stat led {};
+    const bool leadsSomewhere = ::stat(path.c_str(), &led) == 0;
+    if (!leadsSomewhere && errno != ENOENT) return false;
+    if (leadsSomewhere && kindOf(led) == FinalName::Stream) return streamsWritten && createStream(path, false);
+    if (leadsSomewhere && kindOf(led) != FinalName::RegularFile) return false;
+    const auto followed = followLinks(path);
+    if (!followed) return false;
+    finalPath = *followed;
+    finalName = lookAt(finalPath);
+    // The name found at the link's end must be the file the link leads to,
+    // or be free where the link leads nowhere.
+    struct stat named {};
+    const bool same = leadsSomewhere ? finalName == FinalName::RegularFile && ::lstat(finalPath.c_str(), &named) == 0 &&
+                                           sameFile(named, led)
+                                     : finalName == FinalName::Free;
+    if (!same) return false;
+  }
+  switch (finalName) {
+    case FinalName::Free:
+    case FinalName::RegularFile:
+      return createReplacement(finalPath, finalName == FinalName::Free);
+    case FinalName::Stream:
+      return streamsWritten && createStream(finalPath, false);
+    case FinalName::Link:
+    case FinalName::Refused:
+      break;
+  }
+  return false;
+}
+
+bool OutputFile::createStream(const std::filesystem::path& path, bool standardOutput) {
+  int descriptor = -1;
+  if (standardOutput) {
+    descriptor = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  } else {
+    descriptor = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0 && errno == ENXIO) descriptor = connectToSocket(path);
+    struct stat status {};
+    // A file or folder that took the name meanwhile is not written into.
+    if (descriptor >= 0 && (::fstat(descriptor, &status) != 0 || kindOf(status) != FinalName::Stream)) {
+      ::close(descriptor);
+      descriptor = -1;
+    }
+  }
+  if (descriptor < 0) return false;
+  descriptor_ = descriptor;
+  stream_ = true;
+  path_ = path;
+  return true;
+}
+
+bool OutputFile::createReplacement(const std::filesystem::path& finalPath, bool nameWasFree) {
+  nameWasFree_ = nameWasFree;
+  const std::filesystem::path folder = finalPath.parent_path();
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     std::filesystem::path temporary =
         folder / ("qzgfx-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".part");
     const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor >= 0) {
       descriptor_ = descriptor;
-      path_ = path;
+      path_ = finalPath;
       temporary_ = std::move(temporary);
       return true;
     }
@@ -185,7 +276,7 @@ bool ReplacingFile::create(const std::filesystem::path& path) {
   return false;
 }
 
-void ReplacingFile::write(std::span<const std::uint8_t> bytes) {
+void OutputFile::write(std::span<const std::uint8_t> bytes) {
   if (descriptor_ < 0 || failed_) {
     failed_ = true;
     return;
@@ -202,49 +293,106 @@ void ReplacingFile::write(std::span<const std::uint8_t> bytes) {
   buffered_ += bytes.size();
 }
 
-bool ReplacingFile::commit() {
+bool OutputFile::commit() {
   if (descriptor_ < 0) return false;
   bool done = !failed_ && writeAll(descriptor_, {buffer_.data(), buffered_});
   buffered_ = 0;
   done = ::close(descriptor_) == 0 && done;
   descriptor_ = -1;
-  done = done && putInPlace();
+  done = done && (stream_ || putInPlace());
   if (done) temporary_.clear();
   abandon();
   return done;
 }
 
-bool ReplacingFile::putInPlace() {
+bool OutputFile::putInPlace() {
   // A rename that never replaces needs no second look at a name that was
   // free; a name taken since, or a file system without such renames, gets it.
-  if (nameWasFree_ && ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) == 0)
+  if (nameWasFree_ && ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) == 0) {
+    madeFile_ = path_;
     return true;
+  }
   const FinalName finalName = lookAt(path_);
-  if (finalName == FinalName::Refused || ::rename(temporary_.c_str(), path_.c_str()) != 0) return false;
-  replacedAFile_ = finalName == FinalName::Replaceable;
+  if ((finalName != FinalName::Free && finalName != FinalName::RegularFile) ||
+      ::rename(temporary_.c_str(), path_.c_str()) != 0)
+    return false;
+  if (finalName == FinalName::Free) madeFile_ = path_;
   return true;
 }
 
-void ReplacingFile::abandon() {
+void OutputFile::abandon() {
   if (descriptor_ >= 0) ::close(descriptor_);
   descriptor_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
 }
 
-bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  ReplacingFile file;
-  if (!file.create(path)) return false;
+bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, StreamTarget streams) {
+  OutputFile file;
+  if (!file.create(path, streams)) return false;
   file.write(bytes);
   return file.commit();
 }
 
-bool overwriteOwnFile(const std::filesystem::path& path, std::initializer_list<std::span<const std::uint8_t>> parts) {
-  const int descriptor = openOwnFile(path);
-  if (descriptor < 0) return false;
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {
+  InputFile file;
+  if (!file.open(path)) return std::nullopt;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.length()));
+  if (file.read(bytes) != bytes.size()) return std::nullopt;
+  return bytes;
+}
+
+bool WorkingFile::open(const std::filesystem::path& path, bool create) {
+  close();
+  for (int attempt = 0; attempt < kWorkingFileTries; ++attempt) {
+    struct stat named {};
+    const bool exists = ::lstat(path.c_str(), &named) == 0;
+    if (exists && !S_ISREG(named.st_mode)) return false;
+    if (!exists && (errno != ENOENT || !create)) return false;
+    if (exists && named.st_nlink > 1 && ::unlink(path.c_str()) != 0) return false;
+    const int descriptor =
+        ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+    if (descriptor < 0) return false;
+    struct stat opened {};
+    if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+      ::close(descriptor);
+      return false;
+    }
+    int locked = -1;
+    do {
+      locked = ::flock(descriptor, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    // The file is ours if the name still leads to it, alone, once it is locked.
+    if (locked == 0 && ::lstat(path.c_str(), &named) == 0 && sameFile(named, opened) && named.st_nlink == 1) {
+      descriptor_ = descriptor;
+      path_ = path;
+      return true;
+    }
+    ::close(descriptor);
+    if (locked != 0) return false;
+  }
+  return false;
+}
+
+bool WorkingFile::overwrite(std::initializer_list<std::span<const std::uint8_t>> parts) {
+  if (descriptor_ < 0 || ::ftruncate(descriptor_, 0) != 0 || ::lseek(descriptor_, 0, SEEK_SET) != 0) return false;
   bool written = true;
-  for (const auto part : parts) written = written && writeAll(descriptor, part);
-  return ::close(descriptor) == 0 && written;
+  for (const auto part : parts) written = written && writeAll(descriptor_, part);
+  return written;
+}
+
+void WorkingFile::remove() {
+  struct stat named {};
+  struct stat opened {};
+  if (descriptor_ >= 0 && ::fstat(descriptor_, &opened) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
+      sameFile(named, opened))
+    ::unlink(path_.c_str());
+  close();
+}
+
+void WorkingFile::close() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
 }
 
 }  // namespace qzgfx

@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <span>
+#include <string_view>
+#include <vector>
 
 namespace qzgfx {
 
@@ -76,54 +79,99 @@ class InputFile {
   std::int64_t bufferLength_ = 0;
 };
 
-// A file written under a temporary name in the folder of its final name and
-// put in place of that name only when every write and the close succeeded, so
-// that a failed write never destroys the file it was meant to replace and
-// leaves nothing behind. A folder, or a file the user may not write, is never
-// replaced.
-class ReplacingFile {
- public:
-  ReplacingFile() = default;
-  ReplacingFile(const ReplacingFile&) = delete;
-  ReplacingFile& operator=(const ReplacingFile&) = delete;
-  // Removes the temporary file of a write that was not committed.
-  ~ReplacingFile();
+// What an output does with a device, a pipe or a socket at its name: the
+// command-line tools write into it as a stream; the viewer's saves refuse it.
+enum class StreamTarget { Written = 0, Refused = 1 };
 
-  bool create(const std::filesystem::path& path);
+// The name that stands for standard output where a command-line tool writes
+// one file.
+inline constexpr std::string_view kStandardOutputName = "-";
+
+// Every output of every program, by what stands at its name when it is made:
+// - nothing, or a regular file the user may write: the new file is written
+//   under a temporary name in the same folder and put in place only when
+//   every write and the close succeeded, so that a failed write never
+//   destroys the file it was meant to replace and leaves nothing behind;
+// - a symbolic link: the file it names is written that way, in its own
+//   folder, and the link stays;
+// - a device, a pipe or a socket (and "-", standard output, where streams
+//   are written): written into as it stands, or refused;
+// - a folder, or a file the user may not write: refused.
+// Nothing that is not a regular file is ever removed or renamed over.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  // Removes the temporary file of a write that was not committed.
+  ~OutputFile();
+
+  bool create(const std::filesystem::path& path, StreamTarget streams);
   // A failed write is remembered, and commit reports it.
   void write(std::span<const std::uint8_t> bytes);
-  // Puts the written file in place of the final name; false, with nothing
+  // Puts the written file in place (or ends the stream); false, with no file
   // left behind, when any step failed.
   bool commit();
-  // Whether the committed file took the place of one that was there.
-  bool replacedAFile() const { return replacedAFile_; }
+  // The file the commit made where nothing stood (the file a link names,
+  // for a link), so that whoever made it may take it away again; nothing
+  // where it replaced a file or wrote into a stream.
+  const std::optional<std::filesystem::path>& madeFile() const { return madeFile_; }
 
  private:
   static constexpr std::size_t kBufferSize = 16384;
 
+  bool createStream(const std::filesystem::path& path, bool standardOutput);
+  bool createReplacement(const std::filesystem::path& finalPath, bool nameWasFree);
   bool putInPlace();
   void abandon();
 
   int descriptor_ = -1;
+  bool stream_ = false;
   bool failed_ = false;
   bool nameWasFree_ = false;
-  bool replacedAFile_ = false;
+  std::optional<std::filesystem::path> madeFile_;
   std::filesystem::path path_;
   std::filesystem::path temporary_;
   // Left unset: only the bytes written are looked at, and every picture
-  // exported makes a ReplacingFile.
+  // exported makes an OutputFile.
   std::array<std::uint8_t, kBufferSize> buffer_;
   std::size_t buffered_ = 0;
 };
 
-// Writes a whole file the ReplacingFile way.
-bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+// Writes a whole file the OutputFile way.
+bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, StreamTarget streams);
 
-// Writes a working file of the program's own in place, the parts one after
-// another: cheaper than a replacement where the same file is written again
-// and again. Whatever else had the name is never written through: a link,
-// or a file with another name as well, is removed first; a folder of the
-// name makes it fail. A failed write may leave the file cut short.
-bool overwriteOwnFile(const std::filesystem::path& path, std::initializer_list<std::span<const std::uint8_t>> parts);
+// The bytes of a regular file; nothing for a folder, a device, a pipe or a
+// file that cannot be read.
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path);
+
+// A working file of the program's own, such as the capture file of a save,
+// written in place rather than replaced, since it is written again and
+// again. It is a regular file of the name with no other name, made or taken
+// over, and held under an advisory lock from open until it is closed or
+// removed, so that programs working in one folder take turns with it. Nothing
+// else of the name is written through or removed: a link, a pipe, a device
+// or a folder makes open fail; a file with another name as well loses this
+// name first, so that the other stays as it was.
+class WorkingFile {
+ public:
+  WorkingFile() = default;
+  WorkingFile(const WorkingFile&) = delete;
+  WorkingFile& operator=(const WorkingFile&) = delete;
+  ~WorkingFile() { close(); }
+
+  // Waits for the lock. With create false, only a file that is there is taken.
+  bool open(const std::filesystem::path& path, bool create);
+  // Replaces the file's contents by the parts, one after another. A failed
+  // write may leave the file cut short.
+  bool overwrite(std::initializer_list<std::span<const std::uint8_t>> parts);
+  // Removes the name, if it still is this file, and lets go of it.
+  void remove();
+  void close();
+
+ private:
+  int descriptor_ = -1;
+  std::filesystem::path path_;
+};
 
 }  // namespace qzgfx

@@ -217,7 +217,7 @@ void writeDamagedArchive(const std::filesystem::path& path, const DamagedFrame& 
   built.bytes.resize(rowData + 1);  // the first skip
   for (std::int64_t at = 1; !c.pattern.empty() && at < kPatternBytes; at += std::ssize(c.pattern))
     built.bytes.insert(built.bytes.end(), c.pattern.begin(), c.pattern.end());
-  ASSERT_TRUE(writeWholeFile(path, built.bytes));
+  ASSERT_TRUE(writeWholeFile(path, built.bytes, StreamTarget::Refused));
   ASSERT_EQ(::truncate(path.c_str(), kHugeFileBytes), 0);
 }
 

@@ -47,7 +47,7 @@ TEST_P(SoundFileAnalysis, FindsEachToneWithItsStartLengthAndFrequency) {
   const std::vector<std::int16_t> samples = speakerSamples(GetParam().played);
   GameFolder folder;
   const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(samples.data()), 2 * samples.size());
-  ASSERT_TRUE(writeWholeFile(folder.path() / "sound.raw", bytes));
+  ASSERT_TRUE(writeWholeFile(folder.path() / "sound.raw", bytes, StreamTarget::Refused));
 
   const auto sounds = soundsIn(readSoundFile(folder.path() / "sound.raw"), kRate);
   const std::vector<Sound>& heard = GetParam().heard;

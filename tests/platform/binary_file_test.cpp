@@ -5,12 +5,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/export_support.h"
 #include "support/game_folder.h"
+#include "support/streams_at_names.h"
 
 namespace qzgfx {
 namespace {
@@ -146,38 +151,54 @@ TEST_F(InputFileTest, AFolderOrAMissingFileDoesNotOpen) {
   EXPECT_FALSE(file.isOpen());
 }
 
+TEST_F(InputFileTest, AWholeFileIsReadOnlyFromARegularFile) {
+  write(numberedBytes(70000));
+  EXPECT_EQ(readWholeFile(folder.path() / "data.bin"), numberedBytes(70000));
+  EXPECT_EQ(readWholeFile(folder.path() / "STATIC"), std::nullopt);
+  EXPECT_EQ(readWholeFile(folder.path() / "missing"), std::nullopt);
+}
+
+using testing::CapturedStandardOutput;
+using testing::DeviceKind;
+using testing::kindAt;
+using testing::makeDevice;
+using testing::NameKind;
+using testing::namesIn;
+using testing::PipeAtName;
+using testing::SocketAtName;
+
+const std::vector<std::uint8_t> kOld{1, 2, 3};
+const std::vector<std::uint8_t> kNew{9, 8, 7, 6};
+
 TEST(WriteWholeFileTest, ReplacesTheFileAndLeavesNothingElseBehind) {
   testing::GameFolder folder;
   const auto path = folder.path() / "out.bin";
-  ASSERT_TRUE(writeWholeFile(path, std::vector<std::uint8_t>{1, 2, 3, 4}));
-  ASSERT_TRUE(writeWholeFile(path, std::vector<std::uint8_t>{9}));
+  ASSERT_TRUE(writeWholeFile(path, std::vector<std::uint8_t>{1, 2, 3, 4}, StreamTarget::Refused));
+  ASSERT_TRUE(writeWholeFile(path, std::vector<std::uint8_t>{9}, StreamTarget::Written));
   EXPECT_EQ(folder.readFile("out.bin"), std::vector<std::uint8_t>{9});
-  EXPECT_FALSE(writeWholeFile(folder.path() / "no-such-folder" / "out.bin", std::vector<std::uint8_t>{1}));
-  int entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++entries;
-  EXPECT_EQ(entries, 2);  // STATIC and out.bin
+  EXPECT_FALSE(writeWholeFile(folder.path() / "no-such-folder" / "out.bin", std::vector<std::uint8_t>{1},
+                              StreamTarget::Written));
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"STATIC", "out.bin"}));
 }
 
-using testing::namesIn;
-
-TEST(ReplacingFileTest, TheOldFileStaysUntilTheNewOneIsComplete) {
+TEST(OutputFileTest, TheOldFileStaysUntilTheNewOneIsComplete) {
   testing::GameFolder folder;
-  folder.writeFile("out.bin", {1, 2, 3});
+  folder.writeFile("out.bin", kOld);
   const auto path = folder.path() / "out.bin";
   {
-    ReplacingFile abandoned;
-    ASSERT_TRUE(abandoned.create(path));
+    OutputFile abandoned;
+    ASSERT_TRUE(abandoned.create(path, StreamTarget::Written));
     abandoned.write(std::vector<std::uint8_t>{9, 9});
-    EXPECT_EQ(folder.readFile("out.bin"), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(folder.readFile("out.bin"), kOld);
   }
-  EXPECT_EQ(folder.readFile("out.bin"), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(folder.readFile("out.bin"), kOld);
   EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"STATIC", "out.bin"}));
 
   // Pieces smaller and larger than the file's buffer, in order.
   std::vector<std::uint8_t> large(40000);
   for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 7);
-  ReplacingFile file;
-  ASSERT_TRUE(file.create(path));
+  OutputFile file;
+  ASSERT_TRUE(file.create(path, StreamTarget::Refused));
   file.write(std::vector<std::uint8_t>{5});
   file.write(large);
   file.write(std::vector<std::uint8_t>{6});
@@ -189,83 +210,299 @@ TEST(ReplacingFileTest, TheOldFileStaysUntilTheNewOneIsComplete) {
   EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"STATIC", "out.bin"}));
 }
 
-TEST(ReplacingFileTest, AFolderOrAFileInAMissingFolderIsNeverWritten) {
-  testing::GameFolder folder;
-  ReplacingFile file;
-  EXPECT_FALSE(file.create(folder.path() / "STATIC"));
-  EXPECT_FALSE(file.create(folder.path() / "missing" / "out.bin"));
-  EXPECT_FALSE(file.commit());
-  EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "STATIC"));
-  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"STATIC"});
-}
-
 // The name is looked at when the file is made and again, where something
 // has taken it since, when the file is put in place.
-TEST(ReplacingFileTest, SaysWhetherItReplacedAFileAndNeverReplacesAFolderThatCameMeanwhile) {
+TEST(OutputFileTest, SaysWhichFileItMadeAndNeverReplacesWhatCameMeanwhile) {
   testing::GameFolder folder;
   const auto path = folder.path() / "out.bin";
-  ReplacingFile file;
-  ASSERT_TRUE(file.create(path));
+  OutputFile file;
+  ASSERT_TRUE(file.create(path, StreamTarget::Refused));
   file.write(std::vector<std::uint8_t>{1});
   ASSERT_TRUE(file.commit());
-  EXPECT_FALSE(file.replacedAFile());
-  ASSERT_TRUE(file.create(path));
+  EXPECT_EQ(file.madeFile(), path);
+  ASSERT_TRUE(file.create(path, StreamTarget::Refused));
   file.write(std::vector<std::uint8_t>{2});
   ASSERT_TRUE(file.commit());
-  EXPECT_TRUE(file.replacedAFile());
+  EXPECT_EQ(file.madeFile(), std::nullopt);
   EXPECT_EQ(folder.readFile("out.bin"), std::vector<std::uint8_t>{2});
 
   const auto later = folder.path() / "later.bin";
-  ASSERT_TRUE(file.create(later));
-  std::filesystem::create_directory(later);
-  file.write(std::vector<std::uint8_t>{3});
-  EXPECT_FALSE(file.commit());
-  EXPECT_TRUE(std::filesystem::is_directory(later));
-  std::filesystem::remove(later);
-  ASSERT_TRUE(file.create(later));
+  for (const bool pipe : {false, true}) {
+    ASSERT_TRUE(file.create(later, StreamTarget::Written));
+    if (pipe) {
+      ASSERT_EQ(::mkfifo(later.c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_directory(later);
+    }
+    file.write(std::vector<std::uint8_t>{3});
+    EXPECT_FALSE(file.commit());
+    EXPECT_EQ(kindAt(later), pipe ? NameKind::Pipe : NameKind::Folder);
+    std::filesystem::remove(later);
+  }
+  ASSERT_TRUE(file.create(later, StreamTarget::Refused));
   folder.writeFile("later.bin", {8});
   file.write(std::vector<std::uint8_t>{4});
   ASSERT_TRUE(file.commit());
-  EXPECT_TRUE(file.replacedAFile());
+  EXPECT_EQ(file.madeFile(), std::nullopt);
   EXPECT_EQ(folder.readFile("later.bin"), std::vector<std::uint8_t>{4});
   EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"STATIC", "later.bin", "out.bin"}));
 }
 
 // The temporary file never takes the place of a file of the user's.
-TEST(ReplacingFileTest, ATemporaryNameInUseIsPassedOver) {
+TEST(OutputFileTest, ATemporaryNameInUseIsPassedOver) {
   testing::GameFolder folder;
   const std::string taken = "qzgfx-" + std::to_string(::getpid()) + "-0.part";
   folder.writeFile(taken, {4, 4});
-  ASSERT_TRUE(writeWholeFile(folder.path() / "out.bin", std::vector<std::uint8_t>{1}));
+  ASSERT_TRUE(writeWholeFile(folder.path() / "out.bin", std::vector<std::uint8_t>{1}, StreamTarget::Refused));
   EXPECT_EQ(folder.readFile(taken), (std::vector<std::uint8_t>{4, 4}));
   EXPECT_EQ(folder.readFile("out.bin"), std::vector<std::uint8_t>{1});
 }
 
-TEST(OverwriteOwnFileTest, WritesThePartsInPlaceOfAShorterOrLongerFile) {
+// What may stand at an output's name, made in the test's folder.
+enum class Standing {
+  Nothing = 0,
+  OldFile = 1,
+  LinkToFile = 2,
+  LinkToLinkToFile = 3,
+  LinkToNothing = 4,
+  LinkToFolder = 5,
+  Folder = 6,
+  Pipe = 7,
+  LinkToPipe = 8,
+  Socket = 9,
+  NullDevice = 10,
+  FullDevice = 11,
+  Dash = 12,
+};
+
+struct StandingCase {
+  const char* name;
+  Standing standing;
+  StreamTarget streams;
+};
+
+void PrintTo(const StandingCase& c, std::ostream* out) { *out << c.name; }
+
+class OutputStandingTest : public ::testing::TestWithParam<StandingCase> {};
+
+// For each thing at the name: whether the write succeeds, what stands at the
+// name afterwards, and where the bytes went. A link's file is in a folder of
+// its own, which must be left with no temporary file either.
+TEST_P(OutputStandingTest, WhatStandsAtTheNameDecidesWhereTheBytesGo) {
+  const StandingCase& c = GetParam();
+  const bool streams = c.streams == StreamTarget::Written;
+  testing::GameFolder folder;
+  const testing::InFolder in(folder.path());
+  std::filesystem::create_directory("elsewhere");
+  folder.writeFile("elsewhere/target.bin", kOld);
+  std::filesystem::path name = "out.bin";
+  std::optional<PipeAtName> pipe;
+  std::optional<SocketAtName> socket;
+  switch (c.standing) {
+    case Standing::Nothing:
+      break;
+    case Standing::OldFile:
+      folder.writeFile(name, kOld);
+      break;
+    case Standing::LinkToFile:
+      std::filesystem::create_symlink("elsewhere/target.bin", name);
+      break;
+    case Standing::LinkToLinkToFile:
+      std::filesystem::create_symlink("target.bin", "elsewhere/link.bin");
+      std::filesystem::create_symlink(folder.path() / "elsewhere/link.bin", name);
+      break;
+    case Standing::LinkToNothing:
+      std::filesystem::create_symlink("elsewhere/new.bin", name);
+      break;
+    case Standing::LinkToFolder:
+      std::filesystem::create_symlink("elsewhere", name);
+      break;
+    case Standing::Folder:
+      std::filesystem::create_directory(name);
+      break;
+    case Standing::Pipe:
+      pipe.emplace(name);
+      ASSERT_TRUE(pipe->made());
+      break;
+    case Standing::LinkToPipe:
+      pipe.emplace("elsewhere/pipe");
+      ASSERT_TRUE(pipe->made());
+      std::filesystem::create_symlink("elsewhere/pipe", name);
+      break;
+    case Standing::Socket:
+      socket.emplace(folder.path() / name);
+      ASSERT_TRUE(socket->made());
+      break;
+    case Standing::NullDevice:
+    case Standing::FullDevice:
+      if (!makeDevice(name, c.standing == Standing::NullDevice ? DeviceKind::Null : DeviceKind::Full))
+        GTEST_SKIP() << "device nodes are made only where the tests run as root";
+      break;
+    case Standing::Dash:
+      name = "-";
+      break;
+  }
+  const NameKind before = kindAt(name);
+  const std::string linkTarget = before == NameKind::Link ? std::filesystem::read_symlink(name).string() : "";
+
+  std::optional<CapturedStandardOutput> standardOutput;
+  if (c.standing == Standing::Dash) standardOutput.emplace();
+  OutputFile file;
+  const bool created = file.create(name, c.streams);
+  file.write(kNew);
+  const bool written = file.commit() && created;
+  const std::vector<std::uint8_t> printed = standardOutput ? standardOutput->finish() : std::vector<std::uint8_t>{};
+
+  // Nothing that is not a regular file is removed or renamed over.
+  if (before != NameKind::Nothing && before != NameKind::RegularFile) {
+    EXPECT_EQ(kindAt(name), before);
+    if (before == NameKind::Link) {
+      EXPECT_EQ(std::filesystem::read_symlink(name).string(), linkTarget);
+    }
+  }
+  std::vector<std::string> elsewhere{"target.bin"};
+  if (c.standing == Standing::LinkToLinkToFile) elsewhere.insert(elsewhere.begin(), "link.bin");
+  if (c.standing == Standing::LinkToNothing) elsewhere.insert(elsewhere.begin(), "new.bin");
+  if (c.standing == Standing::LinkToPipe) elsewhere.insert(elsewhere.begin(), "pipe");
+  EXPECT_EQ(namesIn("elsewhere"), elsewhere);
+  switch (c.standing) {
+    case Standing::Nothing:
+    case Standing::OldFile:
+      EXPECT_TRUE(written);
+      EXPECT_EQ(folder.readFile(name), kNew);
+      EXPECT_EQ(file.madeFile(), c.standing == Standing::Nothing ? std::optional(name) : std::nullopt);
+      break;
+    case Standing::LinkToFile:
+    case Standing::LinkToLinkToFile:
+      EXPECT_TRUE(written);
+      EXPECT_EQ(folder.readFile("elsewhere/target.bin"), kNew);
+      EXPECT_EQ(file.madeFile(), std::nullopt);
+      break;
+    case Standing::LinkToNothing:
+      EXPECT_TRUE(written);
+      EXPECT_EQ(folder.readFile("elsewhere/new.bin"), kNew);
+      EXPECT_EQ(file.madeFile(), std::filesystem::path("elsewhere/new.bin"));
+      break;
+    case Standing::LinkToFolder:
+    case Standing::Folder:
+      EXPECT_FALSE(written);
+      break;
+    case Standing::Pipe:
+    case Standing::LinkToPipe:
+      EXPECT_EQ(written, streams);
+      EXPECT_EQ(pipe->received(), streams ? kNew : std::vector<std::uint8_t>{});
+      break;
+    case Standing::Socket:
+      EXPECT_EQ(written, streams);
+      EXPECT_EQ(socket->received(), streams ? kNew : std::vector<std::uint8_t>{});
+      break;
+    case Standing::NullDevice:
+      EXPECT_EQ(written, streams);
+      break;
+    case Standing::FullDevice:
+      // The bytes went into the device, which refused them.
+      EXPECT_FALSE(written);
+      break;
+    case Standing::Dash:
+      // Where streams are refused, "-" is a name like any other.
+      EXPECT_TRUE(written);
+      EXPECT_EQ(printed, streams ? kNew : std::vector<std::uint8_t>{});
+      EXPECT_EQ(kindAt(name), streams ? NameKind::Nothing : NameKind::RegularFile);
+      break;
+  }
+  EXPECT_EQ(folder.readFile("elsewhere/target.bin"),
+            written && (c.standing == Standing::LinkToFile || c.standing == Standing::LinkToLinkToFile) ? kNew : kOld);
+  for (const std::string& left : namesIn(".")) EXPECT_EQ(left.find(".part"), std::string::npos) << left;
+}
+
+constexpr StandingCase standing(const char* name, Standing what, StreamTarget streams) { return {name, what, streams}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OutputStandingTest,
+    ::testing::Values(standing("Nothing", Standing::Nothing, StreamTarget::Refused),
+                      standing("OldFile", Standing::OldFile, StreamTarget::Refused),
+                      standing("LinkToFile", Standing::LinkToFile, StreamTarget::Refused),
+                      standing("LinkToLinkToFile", Standing::LinkToLinkToFile, StreamTarget::Written),
+                      standing("LinkToNothing", Standing::LinkToNothing, StreamTarget::Written),
+                      standing("LinkToFolder", Standing::LinkToFolder, StreamTarget::Written),
+                      standing("Folder", Standing::Folder, StreamTarget::Written),
+                      standing("PipeWritten", Standing::Pipe, StreamTarget::Written),
+                      standing("PipeRefused", Standing::Pipe, StreamTarget::Refused),
+                      standing("LinkToPipeWritten", Standing::LinkToPipe, StreamTarget::Written),
+                      standing("LinkToPipeRefused", Standing::LinkToPipe, StreamTarget::Refused),
+                      standing("SocketWritten", Standing::Socket, StreamTarget::Written),
+                      standing("SocketRefused", Standing::Socket, StreamTarget::Refused),
+                      standing("NullDeviceWritten", Standing::NullDevice, StreamTarget::Written),
+                      standing("NullDeviceRefused", Standing::NullDevice, StreamTarget::Refused),
+                      standing("FullDeviceWrittenFails", Standing::FullDevice, StreamTarget::Written),
+                      standing("DashIsStandardOutput", Standing::Dash, StreamTarget::Written),
+                      standing("DashIsANameWhereStreamsAreRefused", Standing::Dash, StreamTarget::Refused)),
+    [](const ::testing::TestParamInfo<StandingCase>& info) { return info.param.name; });
+
+TEST(WorkingFileTest, WritesThePartsInPlaceOfAShorterOrLongerFileAndRemovesIt) {
   testing::GameFolder folder;
   const auto path = folder.path() / "work.tmp";
-  ASSERT_TRUE(overwriteOwnFile(path, {std::vector<std::uint8_t>{1, 2, 3, 4, 5}}));
-  ASSERT_TRUE(overwriteOwnFile(path, {std::vector<std::uint8_t>{7}, std::vector<std::uint8_t>{8, 9}}));
+  WorkingFile file;
+  EXPECT_FALSE(file.open(path, false));
+  ASSERT_TRUE(file.open(path, true));
+  ASSERT_TRUE(file.overwrite({std::vector<std::uint8_t>{1, 2, 3, 4, 5}}));
+  ASSERT_TRUE(file.overwrite({std::vector<std::uint8_t>{7}, std::vector<std::uint8_t>{8, 9}}));
+  file.close();
   EXPECT_EQ(folder.readFile("work.tmp"), (std::vector<std::uint8_t>{7, 8, 9}));
-  EXPECT_FALSE(overwriteOwnFile(folder.path() / "STATIC", {std::vector<std::uint8_t>{1}}));
+  ASSERT_TRUE(file.open(path, false));
+  file.remove();
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"STATIC"});
+  EXPECT_FALSE(file.open(folder.path() / "STATIC", true));
   EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "STATIC"));
 }
 
-// Whatever else went by the name is replaced, and never written through.
-TEST(OverwriteOwnFileTest, NeverWritesThroughALinkOrIntoAPipe) {
+// Whatever else goes by the name is neither written through nor removed;
+// a file with another name as well only loses this one.
+TEST(WorkingFileTest, NeverWritesThroughALinkOrIntoAPipeAndLeavesThemStanding) {
   testing::GameFolder folder;
   folder.writeFile("precious.txt", {4, 4});
   const auto precious = folder.path() / "precious.txt";
-  const std::vector<std::uint8_t> bytes{1, 2};
   std::filesystem::create_symlink(precious, folder.path() / "symbolic.tmp");
   std::filesystem::create_hard_link(precious, folder.path() / "hard.tmp");
-  ASSERT_EQ(::mkfifo((folder.path() / "pipe.tmp").c_str(), 0600), 0);
-  for (const char* name : {"symbolic.tmp", "hard.tmp", "pipe.tmp"}) {
-    ASSERT_TRUE(overwriteOwnFile(folder.path() / name, {bytes})) << name;
-    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder.path() / name))) << name;
-    EXPECT_EQ(folder.readFile(name), bytes) << name;
-  }
+  const PipeAtName pipe(folder.path() / "pipe.tmp");
+  ASSERT_TRUE(pipe.made());
+  WorkingFile file;
+  EXPECT_FALSE(file.open(folder.path() / "symbolic.tmp", true));
+  EXPECT_FALSE(file.open(folder.path() / "pipe.tmp", true));
+  EXPECT_EQ(kindAt(folder.path() / "symbolic.tmp"), NameKind::Link);
+  EXPECT_EQ(kindAt(folder.path() / "pipe.tmp"), NameKind::Pipe);
+  ASSERT_TRUE(file.open(folder.path() / "hard.tmp", true));
+  ASSERT_TRUE(file.overwrite({std::vector<std::uint8_t>{1, 2}}));
+  file.close();
+  EXPECT_EQ(folder.readFile("hard.tmp"), (std::vector<std::uint8_t>{1, 2}));
   EXPECT_EQ(folder.readFile("precious.txt"), (std::vector<std::uint8_t>{4, 4}));
+}
+
+// A second program waits for the first to let go, and then finds the file
+// the first removed gone, and makes its own.
+TEST(WorkingFileTest, TwoUsersOfOneNameTakeTurns) {
+  testing::GameFolder folder;
+  const auto path = folder.path() / "work.tmp";
+  WorkingFile first;
+  ASSERT_TRUE(first.open(path, true));
+  ASSERT_TRUE(first.overwrite({std::vector<std::uint8_t>{1}}));
+  std::atomic<bool> secondHasIt{false};
+  std::vector<std::uint8_t> secondSaw;
+  std::thread second([&] {
+    WorkingFile file;
+    if (!file.open(path, true)) return;
+    secondHasIt = true;
+    secondSaw = readWholeFile(path).value_or(std::vector<std::uint8_t>{});
+    file.overwrite({std::vector<std::uint8_t>{2, 2}});
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(secondHasIt);
+  EXPECT_EQ(folder.readFile("work.tmp"), std::vector<std::uint8_t>{1});
+  first.remove();
+  second.join();
+  EXPECT_TRUE(secondHasIt);
+  EXPECT_TRUE(secondSaw.empty());
+  EXPECT_EQ(folder.readFile("work.tmp"), (std::vector<std::uint8_t>{2, 2}));
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ ArchiveLayout GameFolder::writeArchive(std::string_view fileName, const std::vec
 
 void GameFolder::writeFile(const std::filesystem::path& relative, const std::vector<std::uint8_t>& bytes) {
   std::filesystem::create_directories((path_ / relative).parent_path());
-  if (!writeWholeFile(path_ / relative, bytes)) throw std::runtime_error("cannot write " + relative.string());
+  if (!writeWholeFile(path_ / relative, bytes, StreamTarget::Refused))
+    throw std::runtime_error("cannot write " + relative.string());
 }
 
 std::vector<std::uint8_t> GameFolder::readFile(const std::filesystem::path& relative) const {

@@ -31,7 +31,7 @@ bool writeDemoGameFolder(const std::filesystem::path& folder, std::ostream& erro
       {"QZFONTS.FLX", buildArchive(demo::demoFonts()).bytes},
   }};
   for (const GameFile& file : files) {
-    if (!writeWholeFile(staticFolder / file.name, file.bytes)) {
+    if (!writeWholeFile(staticFolder / file.name, file.bytes, StreamTarget::Written)) {
       errors << "cannot write " << (staticFolder / file.name).string() << "\n";
       return false;
     }

@@ -31,7 +31,7 @@ struct ReplayOutputs {
 };
 
 bool writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, std::ostream& errors) {
-  if (writeWholeFile(path, bytes)) return true;
+  if (writeWholeFile(path, bytes, StreamTarget::Written)) return true;
   errors << "qzgfx-replay: cannot write " << path << '\n';
   return false;
 }

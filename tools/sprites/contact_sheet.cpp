@@ -169,7 +169,7 @@ int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostr
   }
   progress.entryDone();
   const std::vector<std::uint8_t> file = writer.finish();
-  if (file.empty() || !writeWholeFile(request.output, file)) {
+  if (file.empty() || !writeWholeFile(request.output, file, StreamTarget::Written)) {
     errors << "qzgfx-sprites: cannot write " << request.output.string() << '\n';
     return 1;
   }

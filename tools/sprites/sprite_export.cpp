@@ -44,12 +44,13 @@ class ExportOutput {
   }
 
   bool write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    ReplacingFile file;
-    if (!bytes.empty() && file.create(path)) {
+    OutputFile file;
+    if (!bytes.empty() && file.create(path, StreamTarget::Written)) {
       file.write(bytes);
       if (file.commit()) {
-        // A file that was there is the user's: a failed export leaves it.
-        if (!file.replacedAFile()) made_.push_back(path);
+        // A file that was there is the user's, and so is whatever is not a
+        // regular file: a failed export leaves them.
+        if (file.madeFile()) made_.push_back(*file.madeFile());
         return true;
       }
     }

@@ -156,7 +156,7 @@ int importSprites(const std::filesystem::path& manifestPath, const std::filesyst
   }
   const BuiltArchive built = buildArchive(entries);
   if (!importer.fitsTheArchive(*manifest, built)) return 1;
-  if (!writeWholeFile(output, built.bytes)) {
+  if (!writeWholeFile(output, built.bytes, StreamTarget::Written)) {
     errors << "qzgfx-sprites: cannot write " << output.string() << '\n';
     return 1;
   }
