@@ -2,9 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/binary_file.h"
+
 namespace qzgfx {
 
 std::string versionLine(const std::string& program) { return program + " " + QZGFX_VERSION; }
+
+std::string outputName(const std::string& path) { return path == kStandardOutputName ? "standard output" : path; }
 
 std::optional<int> parseCommandLine(CLI::App& app, const std::vector<std::string>& arguments, std::ostream& output,
                                     std::ostream& errors) {

@@ -17,6 +17,9 @@ inline constexpr int kUsageError = 2;
 // The programs' own name and version line, as --version prints it.
 std::string versionLine(const std::string& program);
 
+// An output's name as the programs' messages give it: "-" is standard output.
+std::string outputName(const std::string& path);
+
 // Reads a program's arguments (its name left out) with app, which should have
 // been given --help (CLI11 adds it) and --version. Returns the status to end
 // with when the program should not go on: 0 after --help or --version, whose

@@ -32,7 +32,7 @@ struct ReplayOutputs {
 
 bool writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, std::ostream& errors) {
   if (writeWholeFile(path, bytes, StreamTarget::Written)) return true;
-  errors << "qzgfx-replay: cannot write " << path << '\n';
+  errors << "qzgfx-replay: cannot write " << outputName(path) << '\n';
   return false;
 }
 
@@ -67,13 +67,14 @@ int runReplay(const std::vector<std::string>& arguments, std::ostream& errors, s
   app.footer(
       "KEY: Esc, Enter, Backspace, Tab, Left, Right, Up, Down, Home, End, Delete, F1..F10 (in any case), "
       "chr:N, type:TEXT, idle:N, or any single character. The exit status is the viewer's (0 when the keys "
-      "ran out), 2 for an unknown key token.\n");
+      "ran out), 2 for an unknown key token. FILE - is standard output.\n");
   app.set_version_flag("--version", versionLine("qzgfx-replay"));
   ReplayOutputs outputs;
   auto addOutput = [&app](const std::string& name, std::optional<std::string>& target, const std::string& what) {
     app.add_option(name, target, what)->option_text("FILE")->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   };
-  addOutput("--screen", outputs.screen, "write the graphics screen as .bmp, .png or .raw");
+  addOutput("--screen", outputs.screen,
+            "write the graphics screen as .bmp, .png or .raw (- for PNG on standard output)");
   addOutput("--palette", outputs.palette, "write the 768 palette bytes");
   addOutput("--text", outputs.text, "write the 25 text rows as UTF-8");
   addOutput("--tones", outputs.tones, "write one line per sound");
@@ -81,7 +82,7 @@ int runReplay(const std::vector<std::string>& arguments, std::ostream& errors, s
   app.prefix_command();
   if (const auto status = parseCommandLine(app, arguments, output, errors)) return *status;
   if (outputs.screen && !screenFileFormat(*outputs.screen)) {
-    errors << "qzgfx-replay: the screen file must end in .bmp, .png or .raw\n";
+    errors << "qzgfx-replay: the screen file must end in .bmp, .png or .raw, or be - for a PNG on standard output\n";
     return kUsageError;
   }
 

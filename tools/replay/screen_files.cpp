@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "export/bmp_format.h"
+#include "platform/binary_file.h"
 #include "platform/headless/screen_text.h"
 #include "platform/text_case.h"
 #include "png_files.h"
@@ -31,6 +32,7 @@ std::vector<std::uint8_t> encodePng(const Display& screen) {
 }  // namespace
 
 std::optional<ScreenFileFormat> screenFileFormat(const std::string& path) {
+  if (path == kStandardOutputName) return ScreenFileFormat::Png;
   const std::string extension = asciiLowerCased(std::filesystem::path(path).extension().string());
   if (extension == ".bmp") return ScreenFileFormat::Bmp;
   if (extension == ".png") return ScreenFileFormat::Png;

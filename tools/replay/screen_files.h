@@ -11,7 +11,8 @@ namespace qzgfx {
 
 enum class ScreenFileFormat { Bmp = 0, Png = 1, Raw = 2 };
 
-// The format a screen file's extension asks for (.bmp, .png or .raw).
+// The format a screen file's extension asks for (.bmp, .png or .raw); PNG
+// for "-", standard output.
 std::optional<ScreenFileFormat> screenFileFormat(const std::string& path);
 
 // The 320x200 graphics screen in its colours as a file of the given format.
