@@ -5,11 +5,11 @@
 #include <optional>
 #include <string_view>
 
-#include "cycle/run.h"
 #include "platform/binary_file.h"
 #include "platform/command_line.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
+#include "platform/program.h"
 #include "screen_files.h"
 
 namespace qzgfx {
