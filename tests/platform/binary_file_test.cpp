@@ -27,7 +27,7 @@ class InputFileTest : public ::testing::Test {
     ASSERT_TRUE(file.open(folder.path() / "data.bin"));
   }
 
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   InputFile file;
 };
 
@@ -158,20 +158,20 @@ TEST_F(InputFileTest, AWholeFileIsReadOnlyFromARegularFile) {
   EXPECT_EQ(readWholeFile(folder.path() / "missing"), std::nullopt);
 }
 
-using testing::CapturedStandardOutput;
-using testing::DeviceKind;
-using testing::kindAt;
-using testing::makeDevice;
-using testing::NameKind;
-using testing::namesIn;
-using testing::PipeAtName;
-using testing::SocketAtName;
+using fixtures::CapturedStandardOutput;
+using fixtures::DeviceKind;
+using fixtures::kindAt;
+using fixtures::makeDevice;
+using fixtures::NameKind;
+using fixtures::namesIn;
+using fixtures::PipeAtName;
+using fixtures::SocketAtName;
 
 const std::vector<std::uint8_t> kOld{1, 2, 3};
 const std::vector<std::uint8_t> kNew{9, 8, 7, 6};
 
 TEST(WriteWholeFileTest, ReplacesTheFileAndLeavesNothingElseBehind) {
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   const auto path = folder.path() / "out.bin";
   ASSERT_TRUE(writeWholeFile(path, std::vector<std::uint8_t>{1, 2, 3, 4}, StreamTarget::Refused));
   ASSERT_TRUE(writeWholeFile(path, std::vector<std::uint8_t>{9}, StreamTarget::Written));
@@ -182,7 +182,7 @@ TEST(WriteWholeFileTest, ReplacesTheFileAndLeavesNothingElseBehind) {
 }
 
 TEST(OutputFileTest, TheOldFileStaysUntilTheNewOneIsComplete) {
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   folder.writeFile("out.bin", kOld);
   const auto path = folder.path() / "out.bin";
   {
@@ -213,7 +213,7 @@ TEST(OutputFileTest, TheOldFileStaysUntilTheNewOneIsComplete) {
 // The name is looked at when the file is made and again, where something
 // has taken it since, when the file is put in place.
 TEST(OutputFileTest, SaysWhichFileItMadeAndNeverReplacesWhatCameMeanwhile) {
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   const auto path = folder.path() / "out.bin";
   OutputFile file;
   ASSERT_TRUE(file.create(path, StreamTarget::Refused));
@@ -250,7 +250,7 @@ TEST(OutputFileTest, SaysWhichFileItMadeAndNeverReplacesWhatCameMeanwhile) {
 
 // The temporary file never takes the place of a file of the user's.
 TEST(OutputFileTest, ATemporaryNameInUseIsPassedOver) {
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   const std::string taken = "qzgfx-" + std::to_string(::getpid()) + "-0.part";
   folder.writeFile(taken, {4, 4});
   ASSERT_TRUE(writeWholeFile(folder.path() / "out.bin", std::vector<std::uint8_t>{1}, StreamTarget::Refused));
@@ -291,8 +291,8 @@ class OutputStandingTest : public ::testing::TestWithParam<StandingCase> {};
 TEST_P(OutputStandingTest, WhatStandsAtTheNameDecidesWhereTheBytesGo) {
   const StandingCase& c = GetParam();
   const bool streams = c.streams == StreamTarget::Written;
-  testing::GameFolder folder;
-  const testing::InFolder in(folder.path());
+  fixtures::GameFolder folder;
+  const fixtures::InFolder in(folder.path());
   std::filesystem::create_directory("elsewhere");
   folder.writeFile("elsewhere/target.bin", kOld);
   std::filesystem::path name = "out.bin";
@@ -440,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StandingCase>& info) { return info.param.name; });
 
 TEST(WorkingFileTest, WritesThePartsInPlaceOfAShorterOrLongerFileAndRemovesIt) {
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   const auto path = folder.path() / "work.tmp";
   WorkingFile file;
   EXPECT_FALSE(file.open(path, false));
@@ -459,7 +459,7 @@ TEST(WorkingFileTest, WritesThePartsInPlaceOfAShorterOrLongerFileAndRemovesIt) {
 // Whatever else goes by the name is neither written through nor removed;
 // a file with another name as well only loses this one.
 TEST(WorkingFileTest, NeverWritesThroughALinkOrIntoAPipeAndLeavesThemStanding) {
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   folder.writeFile("precious.txt", {4, 4});
   const auto precious = folder.path() / "precious.txt";
   std::filesystem::create_symlink(precious, folder.path() / "symbolic.tmp");
@@ -481,7 +481,7 @@ TEST(WorkingFileTest, NeverWritesThroughALinkOrIntoAPipeAndLeavesThemStanding) {
 // A second program waits for the first to let go, and then finds the file
 // the first removed gone, and makes its own.
 TEST(WorkingFileTest, TwoUsersOfOneNameTakeTurns) {
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   const auto path = folder.path() / "work.tmp";
   WorkingFile first;
   ASSERT_TRUE(first.open(path, true));

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace qzgfx::testing {
+namespace qzgfx::fixtures {
 namespace {
 
 constexpr int kPipeBytes = 1 << 20;
@@ -118,4 +118,4 @@ NameKind kindAt(const std::filesystem::path& path) {
   return NameKind::Device;
 }
 
-}  // namespace qzgfx::testing
+}  // namespace qzgfx::fixtures

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace qzgfx::testing {
+namespace qzgfx::fixtures {
 
 // Things that are not regular files, made at a name in a test's folder at
 // test time, that keep what a program writes into them for the test to read.
@@ -70,4 +70,4 @@ class CapturedStandardOutput {
 enum class NameKind { Nothing = 0, RegularFile = 1, Link = 2, Folder = 3, Pipe = 4, Socket = 5, Device = 6 };
 NameKind kindAt(const std::filesystem::path& path);
 
-}  // namespace qzgfx::testing
+}  // namespace qzgfx::fixtures

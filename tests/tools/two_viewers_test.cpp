@@ -12,9 +12,9 @@
 namespace qzgfx {
 namespace {
 
-using testing::ChildProcess;
-using testing::Command;
-using testing::GameFolder;
+using fixtures::ChildProcess;
+using fixtures::Command;
+using fixtures::GameFolder;
 
 constexpr int kFrames = 30;
 constexpr auto kRunLimit = std::chrono::seconds(60);
@@ -40,9 +40,9 @@ std::vector<std::string> linesOf(const std::string& text) {
 // the other's save to finish, and every save of both succeeds.
 TEST(TwoViewersTest, BothViewersSavesInOneFolderSucceed) {
   GameFolder folder;
-  folder.writePalette(testing::testPalette());
+  folder.writePalette(fixtures::testPalette());
   EncodedShape shape;
-  for (int frame = 0; frame < kFrames; ++frame) shape.frames.push_back(testing::patternFrame(300, 170, 150, 150));
+  for (int frame = 0; frame < kFrames; ++frame) shape.frames.push_back(fixtures::patternFrame(300, 170, 150, 150));
   folder.writeArchive("QZSHAPES.FLX", {shape});
 
   for (int round = 0; round < 3; ++round) {
@@ -57,7 +57,7 @@ TEST(TwoViewersTest, BothViewersSavesInOneFolderSucceed) {
     for (const auto& viewer : viewers) EXPECT_EQ(viewer->exitStatus(kRunLimit), 0);
     for (const std::string name : {"A", "B"}) {
       // The batch's tone, then one for each S save; a failed save would ring the bell.
-      EXPECT_EQ(linesOf(testing::readText(folder.path() / (name + ".tones"))), std::vector<std::string>(11, "37 1"))
+      EXPECT_EQ(linesOf(fixtures::readText(folder.path() / (name + ".tones"))), std::vector<std::string>(11, "37 1"))
           << name;
       EXPECT_EQ(folder.readFile(name + "29.BMP"), folder.readFile(name + "00.BMP")) << name;
       EXPECT_EQ(folder.readFile(name + "9.BMP").size(), 58998u) << name;

@@ -9,8 +9,8 @@
 #include "platform/command_line.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
+#include "platform/program.h"
 #include "screen_files.h"
-#include "viewer/run.h"
 
 namespace qzgfx {
 namespace {
