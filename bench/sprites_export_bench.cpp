@@ -33,7 +33,7 @@ std::vector<IndexedPicture> demoPictures(const std::filesystem::path& archivePat
     if (reader.isEmpty(entry)) continue;
     for (int frame = 0, frames = reader.loadShape(entry); frame < frames; ++frame) {
       reader.loadFrame(frame);
-      const FrameImage image = captureFrame(reader.file(), reader.header(), reader.rows());
+      const FrameImage image = captureFrame(reader.file(), reader.header(), reader.rows()).image;
       if (image.width == 0 || image.height == 0) continue;
       std::array<bool, kPaletteEntries> used{};
       for (const int pixel : image.pixels)

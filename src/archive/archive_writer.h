@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "archive/shape_frames.h"
@@ -17,6 +18,9 @@ namespace qzgfx {
 // run byte, run data and skip groups) exactly as they go into the file.
 // A frame's record must stay under 64 KiB: its size and row offsets are
 // 16-bit numbers in the file.
+// The header's height and the rows stored need not agree: the viewer reads
+// the offsets of no more than the first 200 rows. With sharedRows, rows of
+// the same bytes are stored once and their offsets all point there.
 struct EncodedFrame {
   std::int16_t compression = 0;
   std::int16_t width = 0;
@@ -24,6 +28,7 @@ struct EncodedFrame {
   std::int16_t xOffset = 0;
   std::int16_t yOffset = 0;
   std::vector<std::vector<std::uint8_t>> rows;
+  bool sharedRows = false;
 };
 
 struct EncodedShape {
@@ -50,6 +55,52 @@ struct BuiltArchive {
 
 BuiltArchive buildArchive(const std::vector<EncodedEntry>& entries);
 
+// The most a frame's record may hold, its size being a 16-bit number, and
+// the furthest a shape's frame table can place a frame, its offsets being
+// 24-bit ones.
+inline constexpr std::size_t kLargestFrameRecord = 0xFFFF;
+inline constexpr std::size_t kLargestFrameOffset = 0xFFFFFF;
+
+// A frame's record as the archive holds it: the header, the row offsets and
+// the rows.
+std::vector<std::uint8_t> frameRecord(const EncodedFrame& frame);
+
+// A shape's record, built frame by frame: its frame table, then the frames'
+// records, where several frames may share one.
+class ShapeRecordBuilder {
+ public:
+  explicit ShapeRecordBuilder(std::size_t frameCount);
+
+  // The next frame, with a record of its own; returns where the record lies.
+  std::uint32_t addFrame(std::span<const std::uint8_t> record);
+  // The next frame, sharing the record of an earlier frame.
+  void repeatFrame(std::size_t earlierFrame);
+  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+
+ private:
+  void setRow(std::size_t frame, std::uint32_t offset, std::uint32_t size);
+
+  std::vector<std::uint8_t> bytes_;
+  std::size_t framesAdded_ = 0;
+};
+
+// An archive of a given number of entries, built shape by shape; entries
+// without a shape are empty, and several entries may share one shape.
+class ArchiveBuilder {
+ public:
+  explicit ArchiveBuilder(std::size_t entryCount);
+
+  // The shape of an entry; returns where its record lies.
+  std::uint32_t addShape(std::size_t entry, std::span<const std::uint8_t> shapeRecord);
+  // An entry whose shape is that of another, added before.
+  void shareShape(std::size_t entry, std::size_t withEntry);
+  std::size_t size() const { return bytes_.size(); }
+  std::vector<std::uint8_t> take() { return std::move(bytes_); }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
 // A picture to store as a frame: palette indices, kTransparent where the
 // frame leaves the screen as it is.
 struct FrameImage {
@@ -66,6 +117,17 @@ struct FrameImage {
 // Encodes a picture as Normal or RLE rows; the origin lies xOffset pixels
 // right of and yOffset pixels below the picture's top-left pixel.
 EncodedFrame encodeFrame(const FrameImage& image, Compression compression, std::int16_t xOffset, std::int16_t yOffset);
+
+// The rows that make the decoder draw exactly a picture on a frame of
+// frameWidth columns, with the picture's column 0 at the frame's column
+// left: its pixels, and gaps where it is transparent. Pixels outside the
+// frame's columns are drawn as the decoder lets rows draw them: past the
+// width by the one run that starts inside it and reaches on, and in column
+// -1 (of an RLE frame) by a repeat of length 0 at column 0, which colours
+// column 0 as well. Nothing, with the reason in problem, for a picture that
+// no rows can draw so.
+std::optional<std::vector<std::vector<std::uint8_t>>> encodeDrawing(const FrameImage& picture, int left, int frameWidth,
+                                                                    Compression compression, std::string& problem);
 
 // The palette file: four unread bytes, then 768 bytes of 6-bit components.
 std::vector<std::uint8_t> buildPaletteFile(std::span<const std::uint8_t, kPaletteBytes> palette);

@@ -41,6 +41,10 @@ void readFromMemory(png_structp png, png_bytep data, png_size_t length) {
   reader->offset += length;
 }
 
+// The largest chunk of the program's own that a reader takes: room for a
+// picture's worth of bytes.
+constexpr png_alloc_size_t kLargestKeptChunk = png_alloc_size_t{1} << 25;
+
 int colourType(PngPixels pixels) {
   switch (pixels) {
     case PngPixels::Indexed:
@@ -80,13 +84,43 @@ PngWriter::PngWriter(int width, int height, PngPixels pixels, const std::array<R
       png_set_tRNS(png_, info_, alpha.data(), *transparentIndex + 1, nullptr);
     }
   }
+}
+
+void PngWriter::addChunk(const PngChunk& chunk) {
+  if (failed_ || infoWritten_) {
+    failed_ = true;
+    return;
+  }
+  if (setjmp(png_jmpbuf(png_))) {
+    failed_ = true;
+    return;
+  }
+  png_unknown_chunk unknown{};
+  std::copy(chunk.name.begin(), chunk.name.end(), unknown.name);
+  unknown.data = const_cast<png_byte*>(chunk.data.data());
+  unknown.size = chunk.data.size();
+  unknown.location = PNG_HAVE_IHDR;
+  // libpng writes a chunk that is not safe to copy only when told to keep it.
+  png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_ALWAYS, unknown.name, 1);
+  png_set_unknown_chunks(png_, info_, &unknown, 1);
+}
+
+bool PngWriter::writeInfo() {
+  if (failed_) return false;
+  if (infoWritten_) return true;
+  if (setjmp(png_jmpbuf(png_))) {
+    failed_ = true;
+    return false;
+  }
   png_write_info(png_, info_);
+  infoWritten_ = true;
+  return true;
 }
 
 PngWriter::~PngWriter() { png_destroy_write_struct(&png_, &info_); }
 
 void PngWriter::writeRow(std::span<const std::uint8_t> row) {
-  if (failed_) return;
+  if (!writeInfo()) return;
   if (setjmp(png_jmpbuf(png_))) {
     failed_ = true;
     return;
@@ -95,13 +129,14 @@ void PngWriter::writeRow(std::span<const std::uint8_t> row) {
 }
 
 std::vector<std::uint8_t> PngWriter::finish() {
-  if (failed_) return {};
+  if (!writeInfo()) return {};
   if (setjmp(png_jmpbuf(png_))) return {};
   png_write_end(png_, nullptr);
   return std::move(file_);
 }
 
-std::optional<PngImage> readPng(std::span<const std::uint8_t> file, std::string& problem) {
+std::optional<PngImage> readPng(std::span<const std::uint8_t> file, std::string& problem,
+                                std::optional<PngChunkName> keptChunk) {
   if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) {
     problem = "not a PNG file";
     return std::nullopt;
@@ -124,7 +159,19 @@ std::optional<PngImage> readPng(std::span<const std::uint8_t> file, std::string&
   }
   png_set_read_fn(png, &reader, readFromMemory);
   png_set_user_limits(png, kLargestPngSide, kLargestPngSide);
+  std::array<png_byte, 5> keptName{};
+  if (keptChunk) {
+    std::copy(keptChunk->begin(), keptChunk->end(), keptName.begin());
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, keptName.data(), 1);
+    png_set_chunk_malloc_max(png, kLargestKeptChunk);
+  }
   png_read_info(png, info);
+  png_unknown_chunkp unknowns = nullptr;
+  const int unknownCount = keptChunk ? png_get_unknown_chunks(png, info, &unknowns) : 0;
+  for (int at = 0; at < unknownCount; ++at) {
+    if (std::equal(keptChunk->begin(), keptChunk->end(), unknowns[at].name))
+      image.keptChunk.emplace(unknowns[at].data, unknowns[at].data + unknowns[at].size);
+  }
   image.width = static_cast<int>(png_get_image_width(png, info));
   image.height = static_cast<int>(png_get_image_height(png, info));
   if (static_cast<std::int64_t>(image.width) * image.height > kLargestPngPixels)

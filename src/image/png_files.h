@@ -16,6 +16,16 @@ namespace qzgfx {
 
 enum class PngPixels { Indexed = 0, Rgba = 1, Rgb = 2 };
 
+// A chunk of a program's own, which other readers pass over. Its name's
+// letters say what it is: lower case first (not needed to show the picture),
+// lower case second (private), upper case third, and upper case fourth for a
+// chunk that editors must drop when they change the pixels.
+using PngChunkName = std::array<char, 4>;
+struct PngChunk {
+  PngChunkName name{};
+  std::vector<std::uint8_t> data;
+};
+
 // Writes a PNG into memory one row at a time, so that an image is never held
 // whole. Indexed images carry the given palette, with the one transparent
 // entry, if any, marked in a tRNS chunk.
@@ -27,16 +37,21 @@ class PngWriter {
   PngWriter& operator=(const PngWriter&) = delete;
   ~PngWriter();
 
+  // A chunk that goes before the pixels; only before the first row.
+  void addChunk(const PngChunk& chunk);
   // A row of width pixels of 1, 4 or 3 bytes each.
   void writeRow(std::span<const std::uint8_t> row);
   // The whole file, or nothing if libpng failed on the way.
   std::vector<std::uint8_t> finish();
 
  private:
+  bool writeInfo();
+
   png_struct_def* png_ = nullptr;
   png_info_def* info_ = nullptr;
   std::vector<std::uint8_t> file_;
   bool failed_ = false;
+  bool infoWritten_ = false;
 };
 
 // A PNG as read back: palette indices with the file's palette and the alpha
@@ -48,6 +63,8 @@ struct PngImage {
   std::vector<RgbColour> palette;
   std::vector<std::uint8_t> paletteAlpha;
   std::vector<std::uint8_t> pixels;  // row by row from the top, 1 or 4 bytes a pixel
+  // The bytes of the chunk the reader was asked to keep, where the file has it.
+  std::optional<std::vector<std::uint8_t>> keptChunk;
 };
 
 // A frame's sides are 16-bit numbers, and no frame of more pixels fits in
@@ -55,9 +72,11 @@ struct PngImage {
 inline constexpr int kLargestPngSide = 32767;
 inline constexpr std::int64_t kLargestPngPixels = std::int64_t{1} << 24;
 
-// Reads a PNG of any kind and depth; one with a side above kLargestPngSide
-// or more than kLargestPngPixels pixels is refused before its pixels are
-// read. On failure, says why in problem.
-std::optional<PngImage> readPng(std::span<const std::uint8_t> file, std::string& problem);
+// Reads a PNG of any kind and depth, and keeps the bytes of a chunk of that
+// name where one is asked for; one with a side above kLargestPngSide or more
+// than kLargestPngPixels pixels is refused before its pixels are read. On
+// failure, says why in problem.
+std::optional<PngImage> readPng(std::span<const std::uint8_t> file, std::string& problem,
+                                std::optional<PngChunkName> keptChunk = std::nullopt);
 
 }  // namespace qzgfx

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "archive/archive_reader.h"
@@ -11,6 +12,7 @@
 #include "game_sources.h"
 #include "image/png_files.h"
 #include "platform/binary_file.h"
+#include "platform/command_line.h"
 #include "platform/glyphs.h"
 
 namespace qzgfx {
@@ -31,6 +33,8 @@ struct Cell {
   int width = 0;   // of the frame
   int height = 0;  // of the rows the decoder draws
   int left = 0;
+  // How many frames show this frame's record, itself among them.
+  int frames = 1;
   std::string label;
   int cellWidth() const { return std::max(width, static_cast<int>(label.size()) * kCellSize); }
   int cellHeight() const { return height + kLabelGap + kCellSize; }
@@ -75,37 +79,58 @@ class ShelfPicture {
   std::vector<std::uint8_t> pixels_;
 };
 
-// Reads every frame's size and lays the frames out; no frame is drawn yet.
-std::vector<Shelf> layOut(ArchiveReader& reader, int& sheetWidth, int& entriesDrawn) {
-  std::vector<Shelf> shelves(1);
-  sheetWidth = 2 * kMargin;
-  entriesDrawn = 0;
-  int right = kMargin;
+// One cell for each frame record that draws anything, in entry order, a
+// record that several frames share once, and an entry that shares another's
+// shape in its cells.
+std::vector<Cell> cellsOf(ArchiveReader& reader) {
+  std::vector<Cell> cells;
+  std::unordered_map<std::uint64_t, std::size_t> cellOfRecord;
+  // The cells of each shape's frames, by where the shape starts.
+  std::unordered_map<FilePosition, std::vector<std::size_t>> cellsOfShape;
   for (int entry = 0; entry < reader.entryCount(); ++entry) {
     if (reader.isEmpty(entry)) continue;
-    bool drawn = false;
+    const auto [shape, isNew] = cellsOfShape.try_emplace(reader.entryStart(entry));
+    if (!isNew) {
+      for (const std::size_t cell : shape->second) ++cells[cell].frames;
+      continue;
+    }
     const int frames = reader.loadShape(entry);
     for (int frame = 0; frame < frames; ++frame) {
       if (reader.loadFrame(frame) != FrameHeaderRead::Read) continue;
-      Cell cell{entry,
-                frame,
-                reader.header().width,
-                drawnRows(reader.header(), reader.rows()),
-                0,
-                std::to_string(entry) + ":" + std::to_string(frame)};
+      const Cell cell{entry, frame, reader.header().width, drawnRows(reader.header(), reader.rows()), 0, 1, {}};
       if (cell.width <= 0 || cell.height <= 0) continue;
-      drawn = true;
-      if (!shelves.back().cells.empty() && right + cell.cellWidth() > kSheetWidth - kMargin) {
-        shelves.emplace_back();
-        right = kMargin;
+      const std::uint64_t record =
+          (static_cast<std::uint64_t>(static_cast<std::uint32_t>(reader.frameStart(frame))) << 32) |
+          static_cast<std::uint32_t>(reader.frameSize(frame));
+      const auto [known, isNewRecord] = cellOfRecord.try_emplace(record, cells.size());
+      if (isNewRecord) {
+        cells.push_back(cell);
+      } else {
+        ++cells[known->second].frames;
       }
-      cell.left = right;
-      right += cell.cellWidth() + kCellGap;
-      sheetWidth = std::max(sheetWidth, right - kCellGap + kMargin);
-      shelves.back().height = std::max(shelves.back().height, cell.cellHeight());
-      shelves.back().cells.push_back(std::move(cell));
+      shape->second.push_back(known->second);
     }
-    entriesDrawn += drawn ? 1 : 0;
+  }
+  return cells;
+}
+
+// Lays the cells out in rows about the sheet's width; no frame is drawn yet.
+std::vector<Shelf> layOut(std::vector<Cell> cells, int& sheetWidth) {
+  std::vector<Shelf> shelves(1);
+  sheetWidth = 2 * kMargin;
+  int right = kMargin;
+  for (Cell& cell : cells) {
+    cell.label = std::to_string(cell.entry) + ":" + std::to_string(cell.frame);
+    if (cell.frames > 1) cell.label += " +" + std::to_string(cell.frames - 1);
+    if (!shelves.back().cells.empty() && right + cell.cellWidth() > kSheetWidth - kMargin) {
+      shelves.emplace_back();
+      right = kMargin;
+    }
+    cell.left = right;
+    right += cell.cellWidth() + kCellGap;
+    sheetWidth = std::max(sheetWidth, right - kCellGap + kMargin);
+    shelves.back().height = std::max(shelves.back().height, cell.cellHeight());
+    shelves.back().cells.push_back(std::move(cell));
   }
   return shelves;
 }
@@ -120,10 +145,12 @@ void drawShelf(const Shelf& shelf, ArchiveReader& reader, const std::array<RgbCo
       loadedEntry = cell.entry;
     }
     reader.loadFrame(cell.frame);
-    const FrameImage frame = captureFrame(reader.file(), reader.header(), reader.rows());
+    // The sheet shows the frame's own rectangle.
+    const FramePicture drawn = captureFrame(reader.file(), reader.header(), reader.rows());
+    const FrameImage& frame = drawn.image;
     for (int y = 0; y < frame.height; ++y) {
-      for (int x = 0; x < frame.width; ++x) {
-        const int pixel = frame.at(x, y);
+      for (int x = 0; x < cell.width; ++x) {
+        const int pixel = frame.at(x - drawn.left, y);
         picture.plot(
             cell.left + x, y,
             pixel == FrameImage::kTransparent ? kChecker[(x / kCheckerSize + y / kCheckerSize) % 2] : colours[pixel]);
@@ -145,9 +172,11 @@ int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostr
     errors << "qzgfx-sprites: cannot read " << path->string() << '\n';
     return 1;
   }
-  int sheetWidth = 0;
+  std::vector<Cell> cells = cellsOf(reader);
   int entriesDrawn = 0;
-  const std::vector<Shelf> shelves = layOut(reader, sheetWidth, entriesDrawn);
+  for (std::size_t at = 0; at < cells.size(); ++at) entriesDrawn += at == 0 || cells[at].entry != cells[at - 1].entry;
+  int sheetWidth = 0;
+  const std::vector<Shelf> shelves = layOut(std::move(cells), sheetWidth);
   if (entriesDrawn == 0) {
     errors << "qzgfx-sprites: " << archivePath(request.archive) << " holds no frame to show\n";
     return 1;
@@ -170,11 +199,12 @@ int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostr
   progress.entryDone();
   const std::vector<std::uint8_t> file = writer.finish();
   if (file.empty() || !writeWholeFile(request.output, file, StreamTarget::Written)) {
-    errors << "qzgfx-sprites: cannot write " << request.output.string() << '\n';
+    errors << "qzgfx-sprites: cannot write " << outputName(request.output.string()) << '\n';
     return 1;
   }
-  progress.report("contact sheet of " + archivePath(request.archive) + " written to " + request.output.string() + " (" +
-                  std::to_string(sheetWidth) + "x" + std::to_string(sheetHeight) + ")");
+  progress.report("contact sheet of " + archivePath(request.archive) + " written to " +
+                  outputName(request.output.string()) + " (" + std::to_string(sheetWidth) + "x" +
+                  std::to_string(sheetHeight) + ")");
   return 0;
 }
 

@@ -6,13 +6,20 @@
 
 namespace qzgfx {
 
-// What the viewer's decoder draws inside a frame's own rectangle, of any
-// size, as a picture: the colour of each pixel it draws, and
-// FrameImage::kTransparent where it leaves the pixel alone. Pixels that a
-// row draws outside the rectangle are not part of the picture. The picture
-// is as wide as the frame and holds its first drawnRows(header, rows) rows;
-// the decoder draws nothing in the rows below them.
-FrameImage captureFrame(InputFile& archive, const FrameHeader& header, const RowStartTable& rows);
+// A picture of a frame: the picture's column 0 is the frame's column left.
+struct FramePicture {
+  FrameImage image{0, 0};
+  int left = 0;
+};
+
+// All that the viewer's decoder draws of a frame, of any size, as a picture:
+// the colour of each pixel it draws, and FrameImage::kTransparent where it
+// leaves the pixel alone. The picture covers the frame's own rectangle down
+// to the rows the decoder draws (drawnRows, at most 200), widened to what a
+// row draws outside it: the rest of a run that reaches past the width, and
+// column -1, which a repeat of length 0 at column 0 colours. A frame of no
+// width or no drawn rows gives an empty picture.
+FramePicture captureFrame(InputFile& archive, const FrameHeader& header, const RowStartTable& rows);
 
 int drawnRows(const FrameHeader& header, const RowStartTable& rows);
 

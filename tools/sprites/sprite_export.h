@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,14 +19,22 @@ struct EntryRange {
 struct ExportRequest {
   std::filesystem::path gameFolder;  // empty for the current folder
   std::vector<std::string> archives;
-  EntryRange entries;
+  std::optional<EntryRange> entries;  // all unless given
   std::filesystem::path output;
+  // Whether an earlier export of an archive in the output may be replaced.
+  bool force = false;
 };
 
 // Writes every frame of every entry with data in the range as its own PNG,
 // OUTPUT/QZSHAPES/0005_02.png, and OUTPUT/QZSHAPES.json about them all, for
-// each archive asked for. Returns the exit status: 0, or 1 after a failure,
-// which leaves none of the files it made.
+// each archive asked for; a frame record that several frames share is
+// written once and named for each, and an entry that shares another's shape
+// says so. Nothing is written where the output already holds an export of
+// an archive asked for (unless forced), or where the range names no entry of
+// one. Returns the exit status: 0; 1 after a failure, which leaves none of
+// the files it made; or 1, with everything written, where an import of the
+// export would not draw some frame as the archive does, which the manifest
+// marks and errors tells frame by frame.
 int exportSprites(const ExportRequest& request, Progress& progress, std::ostream& errors);
 
 }  // namespace qzgfx

@@ -1,123 +1,71 @@
 #include "sprite_import.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "archive/archive_writer.h"
 #include "archive/shape_frames.h"
 #include "frame_png.h"
+#include "frame_storage.h"
 #include "platform/binary_file.h"
+#include "platform/command_line.h"
 #include "sprite_manifest.h"
 
 namespace qzgfx {
 namespace {
 
-// A frame's size and its row offsets are 16-bit numbers, and a frame's
-// place in its shape a 24-bit one.
-constexpr std::uint32_t kLargestFrameBytes = 0xFFFF;
-constexpr std::uint32_t kLargestFrameOffset = 0xFFFFFF;
+// Positions in the archive are 32-bit signed numbers.
 constexpr std::size_t kLargestArchiveBytes = 0x7FFFFFFF;
 
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return bytes;
+std::string cannotRead(const std::filesystem::path& path) {
+  std::error_code error;
+  return "cannot read " + path.string() + (std::filesystem::is_directory(path, error) ? ": it is a folder" : "");
 }
 
-bool canHoldPixels(std::int16_t compression) {
-  return compression == static_cast<std::int16_t>(Compression::Normal) ||
-         compression == static_cast<std::int16_t>(Compression::Rle);
-}
-
-// A frame that the manifest lists without a picture draws nothing: its rows
-// skip its whole width, or, for a frame of no width or one the viewer does
-// not decode, hold only the skip that ends them.
-EncodedFrame frameWithoutPicture(const ManifestFrame& frame) {
-  const int width = frame.width.value_or(0);
-  const int height = frame.height.value_or(0);
-  if (canHoldPixels(frame.compression) && width > 0 && height > 0)
-    return encodeFrame(FrameImage(width, height), static_cast<Compression>(frame.compression), frame.xOffset,
-                       frame.yOffset);
-  EncodedFrame encoded{frame.compression,
-                       static_cast<std::int16_t>(width),
-                       static_cast<std::int16_t>(height),
-                       frame.xOffset,
-                       frame.yOffset,
-                       {}};
-  encoded.rows.assign(std::max(height, 0), std::vector<std::uint8_t>{0});
-  return encoded;
+// What makes two frames of a shape the same frame, so that they share one record.
+std::string frameKey(const ManifestFrame& frame) {
+  std::string key = frame.file.value_or(std::string());
+  for (const int value :
+       {frame.file ? 1 : 0, frame.width.value_or(-65536), frame.height.value_or(-65536),
+        static_cast<int>(frame.xOffset), static_cast<int>(frame.yOffset), static_cast<int>(frame.compression),
+        frame.pictureLeft, frame.pictureWidth.value_or(-1), frame.pictureHeight.value_or(-1)})
+    key += '\0' + std::to_string(value);
+  return key;
 }
 
 class Importer {
  public:
-  Importer(const std::filesystem::path& manifestPath, std::ostream& errors)
-      : manifestPath_(manifestPath), folder_(manifestPath.parent_path()), errors_(errors) {}
+  Importer(const std::filesystem::path& manifestPath, const Palette& palette, std::ostream& errors)
+      : manifestPath_(manifestPath), folder_(manifestPath.parent_path()), palette_(palette), errors_(errors) {}
 
-  std::optional<Manifest> readManifestFile() {
-    const auto bytes = readWholeFile(manifestPath_);
-    if (!bytes) {
-      errors_ << "qzgfx-sprites: cannot read " << manifestPath_.string() << '\n';
-      return std::nullopt;
-    }
+  // The frame's record, built and checked as soon as its picture is read.
+  std::optional<std::vector<std::uint8_t>> frameRecord(const ManifestFrame& frame, const std::string& where) {
+    FrameFields fields{frame.compression, static_cast<std::int16_t>(frame.width.value_or(0)),
+                       static_cast<std::int16_t>(frame.height.value_or(0)), frame.xOffset, frame.yOffset};
     std::string problem;
-    auto manifest = readManifest({reinterpret_cast<const char*>(bytes->data()), bytes->size()}, problem);
-    if (!manifest) errors_ << "qzgfx-sprites: " << manifestPath_.string() << ": " << problem << '\n';
-    return manifest;
+    std::string note;
+    std::optional<FramePicture> picture;
+    std::string place = where;
+    if (frame.file) {
+      place += " (" + *frame.file + ")";
+      picture = readPicture(frame, fields, place);
+      if (!picture) return std::nullopt;
+    }
+    auto record = storedFrameRecord(fields, picture ? &*picture : nullptr, problem, note);
+    if (!record) return fail(place, problem);
+    if (!note.empty()) warn(place, note);
+    return record;
   }
 
-  std::optional<EncodedFrame> frame(const ManifestFrame& frame, const Palette& palette, const std::string& where) {
-    if (!frame.file) return frameWithoutPicture(frame);
-    const std::string place = where + " (" + *frame.file + ")";
-    const auto bytes = readWholeFile(folder_ / *frame.file);
-    if (!bytes) return fail(place, "cannot read " + (folder_ / *frame.file).string());
-    std::string problem;
-    const std::optional<PngImage> png = readPng(*bytes, problem);
-    if (!png) return fail(place, problem);
-    if ((frame.width && *frame.width != png->width) || (frame.height && *frame.height != png->height)) {
-      return fail(place, "the PNG is " + std::to_string(png->width) + "x" + std::to_string(png->height) +
-                             " but the manifest says " + std::to_string(frame.width.value_or(png->width)) + "x" +
-                             std::to_string(frame.height.value_or(png->height)));
-    }
-    const std::optional<FrameImage> picture = framePicture(*png, palette, problem);
-    if (!picture) return fail(place, problem);
-    for (std::size_t at = static_cast<std::size_t>(kRowStartCapacity) * picture->width; at < picture->pixels.size();
-         ++at) {
-      if (picture->pixels[at] == FrameImage::kTransparent) continue;
-      errors_ << "qzgfx-sprites: warning: " << place << ": the rows from " << kRowStartCapacity
-              << " on are stored, but the viewer draws only the first " << kRowStartCapacity << '\n';
-      break;
-    }
-    return encodeFrame(*picture, static_cast<Compression>(frame.compression), frame.xOffset, frame.yOffset);
+  void warn(const std::string& where, const std::string& what) {
+    errors_ << "qzgfx-sprites: warning: " << where << ": " << what << '\n';
   }
 
-  // Whether every frame's size and place fit the numbers the archive holds them in.
-  bool fitsTheArchive(const Manifest& manifest, const BuiltArchive& built) {
-    if (built.bytes.size() > kLargestArchiveBytes) {
-      errors_ << "qzgfx-sprites: the archive would be larger than 2 GiB\n";
-      return false;
-    }
-    for (const ManifestEntry& entry : manifest.entries) {
-      const ArchiveLayout::Entry& placed = built.layout.entries[entry.entry];
-      for (std::size_t frame = 0; frame < placed.frameOffsets.size(); ++frame) {
-        const std::uint32_t end = frame + 1 < placed.frameOffsets.size() ? placed.frameOffsets[frame + 1] : placed.size;
-        const std::string where = frameName(entry.entry, frame);
-        if (placed.frameOffsets[frame] > kLargestFrameOffset) {
-          fail(where, "the shape is larger than the 16 MiB its frame table can reach");
-          return false;
-        }
-        if (end - placed.frameOffsets[frame] > kLargestFrameBytes) {
-          fail(where, "the frame needs " + std::to_string(end - placed.frameOffsets[frame]) +
-                          " bytes, more than the 65535 a frame can hold; RLE or a smaller picture may fit");
-          return false;
-        }
-      }
-    }
-    return true;
+  std::nullopt_t fail(const std::string& where, const std::string& what) {
+    errors_ << "qzgfx-sprites: " << where << ": " << what << '\n';
+    return std::nullopt;
   }
 
   std::string frameName(int entry, std::size_t frame) const {
@@ -125,13 +73,39 @@ class Importer {
   }
 
  private:
-  std::nullopt_t fail(const std::string& where, const std::string& what) {
-    errors_ << "qzgfx-sprites: " << where << ": " << what << '\n';
-    return std::nullopt;
+  // The picture of a frame, which also gives the sizes the manifest leaves out.
+  std::optional<FramePicture> readPicture(const ManifestFrame& frame, FrameFields& fields, const std::string& place) {
+    const std::filesystem::path path = folder_ / *frame.file;
+    const auto bytes = readWholeFile(path);
+    if (!bytes) return fail(place, cannotRead(path));
+    std::string problem;
+    const std::optional<PngImage> png = readPng(*bytes, problem, kIndexChunk);
+    if (!png) return fail(place, problem);
+    const int expectedWidth = frame.pictureWidth.value_or(frame.width.value_or(png->width));
+    const int expectedHeight = frame.pictureHeight.value_or(frame.height.value_or(png->height));
+    if (expectedWidth != png->width || expectedHeight != png->height) {
+      return fail(place, "the PNG is " + std::to_string(png->width) + "x" + std::to_string(png->height) +
+                             " but the manifest says " + std::to_string(expectedWidth) + "x" +
+                             std::to_string(expectedHeight));
+    }
+    if (!frame.width) fields.width = static_cast<std::int16_t>(png->width);
+    if (!frame.height) fields.height = static_cast<std::int16_t>(png->height);
+    std::vector<std::string> choices;
+    std::optional<FrameImage> image = framePicture(*png, palette_, problem, choices);
+    if (!image) return fail(place, problem);
+    for (const std::string& choice : choices) warn(place, choice);
+    for (std::size_t at = static_cast<std::size_t>(kRowStartCapacity) * image->width; at < image->pixels.size(); ++at) {
+      if (image->pixels[at] == FrameImage::kTransparent) continue;
+      warn(place, "the rows from " + std::to_string(kRowStartCapacity) +
+                      " on are stored, but the viewer draws only the first " + std::to_string(kRowStartCapacity));
+      break;
+    }
+    return FramePicture{std::move(*image), frame.pictureLeft};
   }
 
   std::filesystem::path manifestPath_;
   std::filesystem::path folder_;
+  const Palette& palette_;
   std::ostream& errors_;
 };
 
@@ -139,28 +113,74 @@ class Importer {
 
 int importSprites(const std::filesystem::path& manifestPath, const std::filesystem::path& output, Progress& progress,
                   std::ostream& errors) {
-  Importer importer(manifestPath, errors);
-  const std::optional<Manifest> manifest = importer.readManifestFile();
-  if (!manifest) return 1;
-  std::vector<EncodedEntry> entries(manifest->entryCount);
-  progress.start(static_cast<int>(manifest->entries.size()));
-  for (const ManifestEntry& entry : manifest->entries) {
-    EncodedShape shape;
-    for (std::size_t frame = 0; frame < entry.frames.size(); ++frame) {
-      auto encoded = importer.frame(entry.frames[frame], manifest->palette, importer.frameName(entry.entry, frame));
-      if (!encoded) return 1;
-      shape.frames.push_back(std::move(*encoded));
+  ManifestFile manifest;
+  std::string problem;
+  const std::optional<ManifestSummary> summary = manifest.open(manifestPath, problem);
+  if (!summary) {
+    if (problem.empty()) {
+      errors << "qzgfx-sprites: " << cannotRead(manifestPath) << '\n';
+    } else {
+      errors << "qzgfx-sprites: " << manifestPath.string() << ": " << problem << '\n';
     }
-    entries[entry.entry] = std::move(shape);
-    progress.entryDone();
-  }
-  const BuiltArchive built = buildArchive(entries);
-  if (!importer.fitsTheArchive(*manifest, built)) return 1;
-  if (!writeWholeFile(output, built.bytes, StreamTarget::Written)) {
-    errors << "qzgfx-sprites: cannot write " << output.string() << '\n';
     return 1;
   }
-  progress.report("archive of " + std::to_string(manifest->entryCount) + " entries written to " + output.string());
+  Importer importer(manifestPath, summary->palette, errors);
+  ArchiveBuilder archive(static_cast<std::size_t>(summary->entryCount));
+  std::vector<bool> withFrames(static_cast<std::size_t>(summary->entryCount));
+  std::vector<std::pair<int, int>> sharing;
+  progress.start(summary->listedEntries);
+  // Each shape is built and checked as soon as it is read, so that memory
+  // holds the archive and one frame's picture, whatever the manifest claims.
+  const bool read = manifest.readEntries(
+      [&](ManifestEntry&& entry) {
+        progress.entryDone();
+        if (entry.sameShapeAs) {
+          sharing.emplace_back(entry.entry, *entry.sameShapeAs);
+          return true;
+        }
+        ShapeRecordBuilder shape(entry.frames.size());
+        std::unordered_map<std::string, std::size_t> framesSeen;
+        for (std::size_t frame = 0; frame < entry.frames.size(); ++frame) {
+          const auto [seen, isNew] = framesSeen.try_emplace(frameKey(entry.frames[frame]), frame);
+          if (!isNew) {
+            shape.repeatFrame(seen->second);
+            continue;
+          }
+          const std::string where = importer.frameName(entry.entry, frame);
+          const auto record = importer.frameRecord(entry.frames[frame], where);
+          if (!record) return false;
+          if (shape.addFrame(*record) > kLargestFrameOffset) {
+            importer.fail(where, "the shape is larger than the 16 MiB its frame table can reach");
+            return false;
+          }
+        }
+        if (archive.size() + shape.bytes().size() > kLargestArchiveBytes) {
+          errors << "qzgfx-sprites: the archive would be larger than 2 GiB\n";
+          return false;
+        }
+        archive.addShape(static_cast<std::size_t>(entry.entry), shape.bytes());
+        withFrames[entry.entry] = true;
+        return true;
+      },
+      [&](const std::string& note) { importer.warn(manifestPath.string(), note); }, problem);
+  if (!read) {
+    if (!problem.empty()) errors << "qzgfx-sprites: " << manifestPath.string() << ": " << problem << '\n';
+    return 1;
+  }
+  for (const auto& [entry, withEntry] : sharing) {
+    if (withEntry >= summary->entryCount || !withFrames[withEntry]) {
+      importer.fail(manifestPath.string() + ": entry " + std::to_string(entry),
+                    "\"sameShapeAs\" names entry " + std::to_string(withEntry) + ", which is not listed with frames");
+      return 1;
+    }
+    archive.shareShape(static_cast<std::size_t>(entry), static_cast<std::size_t>(withEntry));
+  }
+  if (!writeWholeFile(output, archive.take(), StreamTarget::Written)) {
+    errors << "qzgfx-sprites: cannot write " << outputName(output.string()) << '\n';
+    return 1;
+  }
+  progress.report("archive of " + std::to_string(summary->entryCount) + " entries written to " +
+                  outputName(output.string()));
   return 0;
 }
 

@@ -7,7 +7,9 @@
 #include "archive/game_archives.h"
 #include "contact_sheet.h"
 #include "game_sources.h"
+#include "platform/binary_file.h"
 #include "platform/command_line.h"
+#include "platform/text_case.h"
 #include "sprite_export.h"
 #include "sprite_import.h"
 
@@ -64,6 +66,8 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
       ->check(CLI::IsMember(archiveChoices(true)))
       ->option_text(choiceList(archiveChoices(true)));
   exporting->add_option("--entries", entries, "only the entries N to M, or N alone")->option_text("N-M");
+  bool force = false;
+  exporting->add_flag("--force", force, "replace an export of the same archive that OUT holds, edits and all");
   exporting->add_option("OUT", exportFolder, "the folder to write to (default: sprites)");
 
   std::string sheetFile;
@@ -73,20 +77,20 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   sheet->add_option("--archive", archive, "the archive to show (default: shapes)")
       ->check(CLI::IsMember(archiveChoices(false)))
       ->option_text(choiceList(archiveChoices(false)));
-  sheet->add_option("OUT.png", sheetFile, "the PNG to write")->required();
+  sheet->add_option("OUT.png", sheetFile, "the PNG to write, or - for standard output")->required();
 
   std::string manifestFile;
   std::string archiveFile;
   CLI::App* importing = app.add_subcommand("import", "build an archive from an export's manifest and PNGs");
   importing->add_option("IN.json", manifestFile, "the manifest an export wrote, such as sprites/QZSHAPES.json")
       ->required();
-  importing->add_option("OUT.FLX", archiveFile, "the archive to write")->required();
+  importing->add_option("OUT.FLX", archiveFile, "the archive to write, or - for standard output")->required();
 
   if (const auto status = parseCommandLine(app, arguments, output, errors)) return *status;
   Progress progress(errors, quiet);
   if (exporting->parsed()) {
     ExportRequest request{
-        gameFolder, archivesNamed(archive.empty() ? kAllArchives : std::string_view(archive)), {}, exportFolder};
+        gameFolder, archivesNamed(archive.empty() ? kAllArchives : std::string_view(archive)), {}, exportFolder, force};
     if (!entries.empty()) {
       const auto range = entryRange(entries);
       if (!range) {
@@ -99,6 +103,14 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
     return exportSprites(request, progress, errors);
   }
   if (sheet->parsed()) {
+    // The sheet is a PNG: a name that says otherwise would mislead.
+    if (sheetFile != kStandardOutputName &&
+        asciiLowerCased(std::filesystem::path(sheetFile).extension().string()) != ".png") {
+      errors << "qzgfx-sprites: sheet writes a PNG picture; OUT.png must end in .png (or be - for standard output), "
+                "not '"
+             << sheetFile << "'\n";
+      return kUsageError;
+    }
     return writeContactSheet(
         {gameFolder, archivesNamed(archive.empty() ? kGameArchives[0].contents : std::string_view(archive)).front(),
          sheetFile},

@@ -69,12 +69,12 @@ std::vector<std::vector<OddFrame>> oddShapes() {
           encoded(FrameImage(5, 5), Compression::Normal, 2, 2),
       },
       {
-          // Normal: a five-pixel run from column 1 of a frame 4 wide.
-          {rowFrame(Compression::Normal, 4, {1, 5, 10, 11, 12, 13, 14}), rowPicture({T, 10, 11, 12})},
+          // Normal: a five-pixel run from column 1 of a frame 4 wide reaches two columns past it.
+          {rowFrame(Compression::Normal, 4, {1, 5, 10, 11, 12, 13, 14}), rowPicture({T, 10, 11, 12, 13, 14})},
           // RLE: a repeat of length 0 at column 2 colours columns 1 and 2; a repeat of 88 then covers column 2.
           {rowFrame(Compression::Rle, 6, {2, 1, 77, 0, 5, 88, 0, 4, 5, 6}), rowPicture({T, 77, 88, 88, 5, 6})},
           // RLE: a repeat of length 0 at column 0 colours columns -1 and 0.
-          {rowFrame(Compression::Rle, 3, {0, 1, 99, 1, 4, 1, 2}), rowPicture({99, 1, 2})},
+          {rowFrame(Compression::Rle, 3, {0, 1, 99, 1, 4, 1, 2}), rowPicture({99, 99, 1, 2}), -1},
           {noWidth, std::nullopt},
           {noHeight, std::nullopt},
           {unknownCompression, std::nullopt},

@@ -7,11 +7,13 @@
 
 namespace qzgfx::fixtures {
 
-// A frame of the odd archive with the picture the viewer draws inside its
-// rectangle, where the frame has one.
+// A frame of the odd archive with the picture of all that the viewer draws
+// of it, where the frame has one: its column 0 is the frame's column
+// pictureLeft.
 struct OddFrame {
   EncodedFrame frame;
   std::optional<FrameImage> picture;
+  int pictureLeft = 0;
 };
 
 // An archive of what game archives may hold beyond plain pictures: empty

@@ -65,13 +65,19 @@ TEST_F(SpritesExportTest, EveryFrameOpensWithItsColoursAndGapsInAnotherPngReader
       }
       const auto png = fixtures::readRgbaPicture(game.path() / "sprites" / written["file"].get<std::string>());
       ASSERT_TRUE(png);
-      EXPECT_EQ(png->width, odd.frame.width);
-      EXPECT_EQ(png->height, odd.frame.height);
-      FrameImage expected = *odd.picture;
-      expected.height = odd.frame.height;
-      expected.pixels.resize(
-          expected.pixels.size() + static_cast<std::size_t>(expected.width) * (odd.frame.height - odd.picture->height),
-          FrameImage::kTransparent);
+      // The picture holds all that the viewer draws; the manifest says where
+      // it lies on the frame where that is not the frame's own rectangle.
+      const FrameImage& expected = *odd.picture;
+      EXPECT_EQ(png->width, expected.width);
+      EXPECT_EQ(png->height, expected.height);
+      const bool ownRectangle =
+          odd.pictureLeft == 0 && expected.width == odd.frame.width && expected.height == odd.frame.height;
+      EXPECT_EQ(written.contains("pictureLeft"), !ownRectangle);
+      if (!ownRectangle) {
+        EXPECT_EQ(written["pictureLeft"], odd.pictureLeft);
+        EXPECT_EQ(written["pictureWidth"], expected.width);
+        EXPECT_EQ(written["pictureHeight"], expected.height);
+      }
       EXPECT_TRUE(png->pixels == fixtures::rgbaOf(expected, distinctPalette()));
       EXPECT_EQ(png->indexed, written["format"] == "indexed");
     }
@@ -187,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExportFailure{
             "PictureCannotBeWritten",
             [](GameFolder& game) { std::filesystem::create_directories(game.path() / "sprites/QZSHAPES/0004_00.png"); },
-            {"export", "--archive", "shapes"},
+            {"export", "--force", "--archive", "shapes"},
             "cannot write sprites/QZSHAPES/0004_00.png"},
         ExportFailure{"SheetOfNoFrames",
                       [](GameFolder& game) { game.writeArchive("QZFONTS.FLX", {std::nullopt}); },
@@ -198,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SpritesExportTest, AFailedExportTakesAwayOnlyTheFilesItMade) {
   game.writeFile("sprites/QZSHAPES/0001_00.png", {1, 2, 3});
   std::filesystem::create_directories(game.path() / "sprites/QZSHAPES/0004_00.png");
-  const SpritesRun run = runSpritesIn(game.path(), {"export", "--archive", "shapes"});
+  const SpritesRun run = runSpritesIn(game.path(), {"export", "--force", "--archive", "shapes"});
   EXPECT_EQ(run.status, 1);
   // The user's file was written over before the run stopped, and stays.
   EXPECT_TRUE(std::filesystem::is_regular_file(game.path() / "sprites/QZSHAPES/0001_00.png"));

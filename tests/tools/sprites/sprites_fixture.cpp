@@ -47,14 +47,16 @@ DecodedArchive decodeArchive(const std::filesystem::path& path) {
       decodedFrame.unknownCompression = unknown;
       decodedFrame.compression = header.compression;
       if (unknown) continue;
-      const FrameImage picture = captureFrame(reader.file(), header, reader.rows());
+      const FramePicture drawn = captureFrame(reader.file(), header, reader.rows());
+      const FrameImage& picture = drawn.image;
       decodedFrame.width = header.width;
       decodedFrame.height = header.height;
       decodedFrame.xOffset = header.xOffset;
       decodedFrame.yOffset = header.yOffset;
       for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x)
-          if (picture.at(x, y) != FrameImage::kTransparent) decodedFrame.drawn.push_back({x, y, picture.at(x, y)});
+          if (picture.at(x, y) != FrameImage::kTransparent)
+            decodedFrame.drawn.push_back({x + drawn.left, y, picture.at(x, y)});
     }
   }
   return decoded;

@@ -32,7 +32,8 @@ struct DrawnPixel {
 };
 
 // A frame as the viewer draws it: its header as read, and each pixel that
-// the decoder draws inside its rectangle, row by row.
+// the decoder draws, row by row, in the frame's columns: past the width and
+// in column -1 too.
 struct DecodedFrame {
   bool unknownCompression = false;
   std::int16_t compression = 0;

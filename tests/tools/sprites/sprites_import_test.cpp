@@ -3,6 +3,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "image/png_files.h"
 #include "odd_archive.h"
@@ -152,13 +153,13 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "sprites/QZSHAPES.json: entry 1, frame 0 (QZSHAPES/0001_00.png): the PNG is 3x1 but the manifest "
                       "says 20x12"},
-        ImportFailure{"PaletteThatDoesNotFit",
+        ImportFailure{"PaletteColourNotInTheGamePalette",
                       [](GameFolder& game) {
                         Palette other = distinctPalette();
                         other[3 * 40] = 63 - other[3 * 40];
                         game.writeFile(kFirstPicture, indexedPng(20, 12, std::vector<std::uint8_t>(240, 40), other));
                       },
-                      "the PNG's palette does not fit the game palette: index 40 is"},
+                      "(QZSHAPES/0001_00.png): the colour #5d0020 at (0, 0) is not in the game palette"},
         ImportFailure{"ColourNotInThePalette",
                       [](GameFolder& game) {
                         std::vector<std::uint8_t> rgba(4 * 240, 0);
@@ -221,12 +222,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "\"entryCount\" is 3 but entry 5 is listed"},
         ImportFailure{"FrameTooLargeToStore",
                       [](GameFolder& game) {
+                        // Rows that all differ, so that none can share another's bytes.
                         std::vector<std::uint8_t> noise(330 * 200);
-                        for (std::size_t at = 0; at < noise.size(); ++at) noise[at] = static_cast<std::uint8_t>(at % 7);
+                        std::minstd_rand random(5);
+                        for (std::uint8_t& pixel : noise) pixel = static_cast<std::uint8_t>(random() % 7);
                         game.writeFile("sprites/big.png", indexedPng(330, 200, noise, distinctPalette()));
                         addFrame(game, {{"file", "big.png"}, {"compression", "Normal"}});
                       },
-                      "entry 1, frame 5: the frame needs 67218 bytes, more than the 65535 a frame can hold"}),
+                      "entry 1, frame 5 (big.png): the frame needs 67218 bytes, more than the 65535 a frame can hold"}),
     [](const ::testing::TestParamInfo<ImportFailure>& info) { return info.param.name; });
 
 TEST_F(SpritesImportTest, AnArchiveThatCannotBeWrittenLeavesNoFile) {

@@ -43,7 +43,8 @@ def alpha_of_indices(picture):
 
 def check_frame(picture, frame, screen):
     """Returns the number of pixels compared; raises on a difference."""
-    left = ORIGIN_X - frame["xOffset"]
+    # The picture's column 0 is the frame's column pictureLeft, where the manifest gives one.
+    left = ORIGIN_X - frame["xOffset"] + frame.get("pictureLeft", 0)
     top = ORIGIN_Y - frame["yOffset"]
     indexed = picture.mode == "P"
     assert indexed == (frame["format"] == "indexed"), frame["file"]
@@ -96,7 +97,8 @@ def check_archive(tools, demo, archive, work):
         with open(os.path.join(game, "s.raw"), "rb") as file:
             screen = file.read()
         with Image.open(os.path.join(game, "out", frame["file"])) as picture:
-            assert picture.size == (frame["width"], frame["height"]), frame["file"]
+            size = (frame.get("pictureWidth", frame["width"]), frame.get("pictureHeight", frame["height"]))
+            assert picture.size == size, frame["file"]
             compared += check_frame(picture, frame, screen)
         frames += 1
     assert compared > 0 and shown_frames > frames // 2, archive

@@ -1,0 +1,58 @@
+#include "frame_storage.h"
+
+#include <algorithm>
+
+#include "archive/shape_frames.h"
+
+namespace qzgfx {
+namespace {
+
+bool canHoldPixels(std::int16_t compression) {
+  return compression == static_cast<std::int16_t>(Compression::Normal) ||
+         compression == static_cast<std::int16_t>(Compression::Rle);
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> storedFrameRecord(const FrameFields& fields, const FramePicture* picture,
+                                                           std::string& problem, std::string& note) {
+  EncodedFrame frame{fields.compression, fields.width, fields.height, fields.xOffset, fields.yOffset, {}, true};
+  const int rows = std::max<int>(fields.height, 0);
+  const int pictureRows = picture != nullptr ? picture->image.height : 0;
+  if (pictureRows > rows) {
+    problem = "the picture has " + std::to_string(pictureRows) + " rows, more than the frame's " + std::to_string(rows);
+    return std::nullopt;
+  }
+  if (!canHoldPixels(fields.compression)) {
+    if (picture != nullptr) {
+      problem = "a frame of compression " + std::to_string(fields.compression) + " holds no picture";
+      return std::nullopt;
+    }
+    // The viewer reads no further than such a frame's header.
+    frame.rows.assign(static_cast<std::size_t>(rows), std::vector<std::uint8_t>{0});
+  } else {
+    const auto compression = static_cast<Compression>(fields.compression);
+    if (picture != nullptr) {
+      auto drawn = encodeDrawing(picture->image, picture->left, fields.width, compression, problem);
+      if (!drawn) return std::nullopt;
+      frame.rows = std::move(*drawn);
+    }
+    const auto empty = encodeDrawing(FrameImage(1, 1), 0, fields.width, compression, problem);
+    frame.rows.resize(static_cast<std::size_t>(rows), empty->front());
+  }
+  std::vector<std::uint8_t> record = frameRecord(frame);
+  if (record.size() > kLargestFrameRecord && rows > kRowStartCapacity && pictureRows <= kRowStartCapacity) {
+    frame.rows.resize(kRowStartCapacity);
+    record = frameRecord(frame);
+    note = "of its " + std::to_string(rows) + " rows only the first " + std::to_string(kRowStartCapacity) +
+           ", which the viewer draws, are stored: a frame's 64 KiB cannot hold an offset for every row";
+  }
+  if (record.size() > kLargestFrameRecord) {
+    problem = "the frame needs " + std::to_string(record.size()) + " bytes, more than the " +
+              std::to_string(kLargestFrameRecord) + " a frame can hold; RLE or a smaller picture may fit";
+    return std::nullopt;
+  }
+  return record;
+}
+
+}  // namespace qzgfx
