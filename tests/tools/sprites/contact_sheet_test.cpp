@@ -102,6 +102,31 @@ TEST(ContactSheetTest, EveryFrameIsShownInEntryOrderOnACheckerboardWithItsLabel)
   EXPECT_TRUE(labelledUnder(last, 2, "2:1"));
 }
 
+// A frame record that several frames share, in one shape, across shapes and
+// in entries that share a shape, is drawn once with the count of the others.
+TEST(ContactSheetTest, ARecordSharedByManyFramesIsDrawnOnceAndSaysHowManyMoreShowIt) {
+  GameFolder game;
+  for (fixtures::DamagedArchive& damaged : fixtures::damagedArchives()) {
+    if (damaged.name != "SharedRecords") continue;
+    game.writePalette(damaged.palette);
+    game.writeFile("STATIC/QZSHAPES.FLX", damaged.bytes);
+  }
+  ASSERT_EQ(runSpritesIn(game.path(), {"-q", "sheet", "sheet.png"}).status, 0);
+  const auto picture = fixtures::readRgbaPicture(game.path() / "sheet.png");
+  ASSERT_TRUE(picture);
+  const Sheet sheet(*picture);
+  auto shownAnywhere = [&sheet](std::string_view label) {
+    for (int y = 0; y + kCellSize <= sheet.height(); ++y)
+      for (int x = 0; x + static_cast<int>(label.size()) * kCellSize <= sheet.width(); ++x)
+        if (sheet.showsText(x, y, label, kLabelColour)) return true;
+    return false;
+  };
+  // Entry 0's frame, the five frames of entry 1 and the ten of entries 2 and 3, which are entry 1 again.
+  EXPECT_TRUE(shownAnywhere("0:0 +15"));
+  EXPECT_TRUE(shownAnywhere("4:0"));
+  EXPECT_FALSE(shownAnywhere("1:0"));
+}
+
 TEST(ContactSheetTest, TheDemoShapesFillRowsAbout1600PixelsWide) {
   GameFolder game;
   game.writePalette(demo::demoPalette());

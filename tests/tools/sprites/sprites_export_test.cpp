@@ -4,11 +4,13 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
 
 #include "demo_art.h"
 #include "demo_palette.h"
 #include "odd_archive.h"
+#include "platform/little_endian.h"
 #include "progress.h"
 #include "sprites_fixture.h"
 #include "support/game_folder.h"
@@ -195,6 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
             [](GameFolder& game) { std::filesystem::create_directories(game.path() / "sprites/QZSHAPES/0004_00.png"); },
             {"export", "--force", "--archive", "shapes"},
             "cannot write sprites/QZSHAPES/0004_00.png"},
+        ExportFailure{"EntriesBeyondTheArchive",
+                      [](GameFolder&) {},
+                      {"export", "--archive", "shapes", "--entries", "50-60"},
+                      "qzgfx-sprites: STATIC\\QZSHAPES.FLX holds entries 0 to 6; --entries 50-60 names none of them\n"},
         ExportFailure{"SheetOfNoFrames",
                       [](GameFolder& game) { game.writeArchive("QZFONTS.FLX", {std::nullopt}); },
                       {"sheet", "--archive", "fonts", "sprites/fonts.png"},
@@ -210,6 +216,65 @@ TEST_F(SpritesExportTest, AFailedExportTakesAwayOnlyTheFilesItMade) {
   EXPECT_TRUE(std::filesystem::is_regular_file(game.path() / "sprites/QZSHAPES/0001_00.png"));
   EXPECT_FALSE(std::filesystem::exists(game.path() / "sprites/QZSHAPES/0001_01.png"));
   EXPECT_TRUE(std::filesystem::is_directory(game.path() / "sprites/QZSHAPES/0004_00.png"));
+}
+
+// Edits made to an export are the user's: another export into the same
+// folder leaves them unless told to replace them.
+TEST_F(SpritesExportTest, ExportingAgainLeavesTheEditsOfAnExportUnlessForced) {
+  ASSERT_EQ(runSpritesIn(game.path(), {"-q", "export", "--archive", "shapes"}).status, 0);
+  game.writeFile("sprites/QZSHAPES.json", {'{', '}'});
+  game.writeFile("sprites/QZSHAPES/0001_00.png", {7});
+  const SpritesRun again = runSpritesIn(game.path(), {"-q", "export", "--archive", "shapes"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.errors,
+            "qzgfx-sprites: sprites already holds an export of STATIC\\QZSHAPES.FLX (sprites/QZSHAPES.json); give "
+            "--force to replace it, and any edits made to it, or export to another folder\n");
+  EXPECT_EQ(game.readFile("sprites/QZSHAPES.json"), (std::vector<std::uint8_t>{'{', '}'}));
+  EXPECT_EQ(game.readFile("sprites/QZSHAPES/0001_00.png"), std::vector<std::uint8_t>{7});
+
+  // Pictures alone are an export too; another archive may go beside it.
+  std::filesystem::remove(game.path() / "sprites/QZSHAPES.json");
+  EXPECT_NE(runSpritesIn(game.path(), {"-q", "export", "--archive", "shapes"}).errors.find("(sprites/QZSHAPES/0"),
+            std::string::npos);
+  ASSERT_EQ(runSpritesIn(game.path(), {"-q", "export", "--archive", "gumps"}).status, 0);
+
+  const SpritesRun forced = runSpritesIn(game.path(), {"-q", "export", "--force", "--archive", "shapes"});
+  EXPECT_EQ(forced.status, 0) << forced.errors;
+  EXPECT_EQ(readJson(game.path() / "sprites/QZSHAPES.json")["entryCount"], 7);
+  EXPECT_NE(game.readFile("sprites/QZSHAPES/0001_00.png"), std::vector<std::uint8_t>{7});
+}
+
+// Rows that start one after another inside one run of bytes each draw a
+// row of their own: stored apart again they need far more than a frame's
+// 64 KiB. The export writes the picture, and says that an import would not
+// bring the frame back.
+TEST_F(SpritesExportTest, AFrameThatAnImportCannotBuildAgainIsMarkedAndTheExportSaysSo) {
+  constexpr int kWidth = 8000;
+  std::vector<std::uint8_t> bytes(10000);
+  std::minstd_rand random(3);
+  for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
+  EncodedFrame overlapping{0, kWidth, 200, 0, 0, {bytes}};
+  overlapping.rows.resize(200);
+  BuiltArchive built = buildArchive({EncodedShape{{overlapping}}, fixtures::countingShape(1, 40)});
+  const std::size_t record = built.layout.entries[0].offset + built.layout.entries[0].frameOffsets[0];
+  for (std::size_t row = 0; row < 200; ++row) putUInt16(built.bytes, record + 18 + 2 * row, 400 + 5 * row);
+  game.writeFile("STATIC/QZSHAPES.FLX", built.bytes);
+
+  const SpritesRun run = runSpritesIn(game.path(), {"-q", "export", "--archive", "shapes"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("qzgfx-sprites: warning: STATIC\\QZSHAPES.FLX entry 0 frame 0: an import of it would not "
+                            "draw it as the archive does: the frame needs "),
+            std::string::npos)
+      << run.errors;
+  EXPECT_NE(run.errors.find("qzgfx-sprites: 1 frames cannot be imported back exactly; the manifest marks each with "
+                            "\"notCarried\"\n"),
+            std::string::npos)
+      << run.errors;
+  const nlohmann::json manifest = readJson(game.path() / "sprites/QZSHAPES.json");
+  EXPECT_TRUE(manifest["entries"][0]["frames"][0]["notCarried"].is_string());
+  EXPECT_FALSE(manifest["entries"][1]["frames"][0].contains("notCarried"));
+  EXPECT_TRUE(std::filesystem::exists(game.path() / "sprites/QZSHAPES/0000_00.png"));
+  EXPECT_NE(runSpritesIn(game.path(), {"-q", "import", "sprites/QZSHAPES.json", "rebuilt.FLX"}).status, 0);
 }
 
 struct UsageCase {
@@ -239,7 +304,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"EntryPastTheTable", {"export", "--entries", "2048"}, "from 0 to 2047"},
                       UsageCase{"SheetWithoutItsFile", {"sheet"}, "Usage: qzgfx-sprites sheet"},
                       UsageCase{"SheetOfAllArchives", {"sheet", "--archive", "all", "s.png"}, "all"},
-                      UsageCase{"ImportWithoutTheArchive", {"import", "sprites/QZSHAPES.json"}, "OUT.FLX"}),
+                      UsageCase{"ImportWithoutTheArchive", {"import", "sprites/QZSHAPES.json"}, "OUT.FLX"},
+                      UsageCase{"SheetUnderAGifName",
+                                {"sheet", "shapes.gif"},
+                                "sheet writes a PNG picture; OUT.png must end in .png (or be - for standard output), "
+                                "not 'shapes.gif'"}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
 TEST_F(SpritesExportTest, HelpAndVersionAreWritten) {

@@ -8,21 +8,13 @@
 #include <sstream>
 
 #include "archive/archive_reader.h"
+#include "archive/frame_canvas.h"
+#include "archive/frame_decoder.h"
 #include "frame_capture.h"
 #include "sprites.h"
 #include "support/game_folder.h"
 
 namespace qzgfx::fixtures {
-
-Palette distinctPalette() {
-  Palette palette{};
-  for (int entry = 0; entry < kPaletteEntries; ++entry) {
-    palette[3 * entry] = static_cast<std::uint8_t>(entry % 64);
-    palette[3 * entry + 1] = static_cast<std::uint8_t>(entry / 64 * 20);
-    palette[3 * entry + 2] = static_cast<std::uint8_t>((entry * 5) % 64);
-  }
-  return palette;
-}
 
 SpritesRun runSpritesIn(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
   const InFolder in(folder);
@@ -47,8 +39,11 @@ DecodedArchive decodeArchive(const std::filesystem::path& path) {
       decodedFrame.unknownCompression = unknown;
       decodedFrame.compression = header.compression;
       if (unknown) continue;
-      const FramePicture drawn = captureFrame(reader.file(), header, reader.rows());
-      const FrameImage& picture = drawn.image;
+      // A canvas wider than any row can draw on either side, so that nothing the decoder draws is lost.
+      constexpr int kMargin = 512;
+      FrameCanvas canvas(std::max<int>(header.width, 0) + 2 * kMargin, drawnRows(header, reader.rows()), -kMargin);
+      decodeFrame(reader.file(), header, reader.rows(), 0, 0, canvas);
+      const FrameImage picture = canvas.picture();
       decodedFrame.width = header.width;
       decodedFrame.height = header.height;
       decodedFrame.xOffset = header.xOffset;
@@ -56,7 +51,7 @@ DecodedArchive decodeArchive(const std::filesystem::path& path) {
       for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x)
           if (picture.at(x, y) != FrameImage::kTransparent)
-            decodedFrame.drawn.push_back({x + drawn.left, y, picture.at(x, y)});
+            decodedFrame.drawn.push_back({x - kMargin, y, picture.at(x, y)});
     }
   }
   return decoded;

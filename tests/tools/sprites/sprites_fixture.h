@@ -8,12 +8,9 @@
 
 #include "archive/archive_writer.h"
 #include "platform/palette.h"
+#include "support/damaged_archives.h"
 
 namespace qzgfx::fixtures {
-
-// A palette in which no two entries share a colour, so that a PNG of
-// colours names one palette index for each of its colours.
-Palette distinctPalette();
 
 struct SpritesRun {
   int status = 0;

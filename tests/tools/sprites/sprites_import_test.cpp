@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -125,6 +126,99 @@ TEST_F(SpritesImportTest, PixelsBelowTheRowsTheViewerDrawsAreStoredWithAWarning)
       "but the viewer draws only the first 200\n");
 }
 
+// An edit that changes the palette's order (as ImageMagick's PNG8: does)
+// keeps the colours, and the colours say which entries they are.
+TEST_F(SpritesImportTest, AnIndexedPictureWithItsPaletteReorderedComesBackByItsColours) {
+  const FrameImage picture = firstPicture();
+  Palette reversed{};
+  const Palette original = distinctPalette();
+  for (int entry = 0; entry < kPaletteEntries; ++entry)
+    std::copy_n(original.begin() + 3 * entry, 3, reversed.begin() + 3 * (kPaletteEntries - 1 - entry));
+  std::vector<std::uint8_t> indices;
+  for (const int pixel : picture.pixels) indices.push_back(pixel == FrameImage::kTransparent ? 0 : 255 - pixel);
+  // Entry 0 of the reversed palette is game entry 255, which the picture does not use.
+  game.writeFile(kFirstPicture, indexedPng(picture.width, picture.height, indices, reversed, 0));
+  const SpritesRun run = import();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_TRUE(decodeArchive(game.path() / "rebuilt.FLX") == decodeArchive(game.path() / "STATIC/QZSHAPES.FLX"));
+}
+
+// An exported frame carries its number and both offsets; a frame added by
+// hand may leave the offsets out.
+TEST_F(SpritesImportTest, AnOffsetDroppedFromAnExportedFrameIsWarnedOfAndTakenAsZero) {
+  nlohmann::json changed = readManifest(game);
+  changed["entries"][0]["frames"][0].erase("xOffset");
+  changed["entries"][0]["frames"].push_back({{"file", "QZSHAPES/0001_00.png"}});
+  writeManifest(game, changed);
+  const SpritesRun run = import();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors,
+            "qzgfx-sprites: warning: sprites/QZSHAPES.json: entry 1, frame 0: no \"xOffset\"; it is taken as 0\n");
+  EXPECT_EQ(decodeArchive(game.path() / "rebuilt.FLX").at(1)->at(0).xOffset, 0);
+}
+
+// Frames listed without a picture may claim any size: they cost what their
+// rows cost, and only the rows the viewer reads are stored where more do
+// not fit.
+TEST_F(SpritesImportTest, FramesWithoutAPictureOfTheLargestSizeAreStoredAsTheViewerReadsThem) {
+  nlohmann::json changed = readManifest(game);
+  for (int frame = 0; frame < 10; ++frame)
+    changed["entries"][0]["frames"].push_back(
+        {{"file", nullptr}, {"width", 32767}, {"height", 32767}, {"xOffset", frame}, {"yOffset", 2}});
+  writeManifest(game, changed);
+  const SpritesRun run = import();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.errors.find("entry 1, frame 14: of its 32767 rows only the first 200, which the viewer draws, are "
+                            "stored: a frame's 64 KiB cannot hold an offset for every row\n"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 10);
+  const std::vector<fixtures::DecodedFrame> frames = *decodeArchive(game.path() / "rebuilt.FLX").at(1);
+  ASSERT_EQ(frames.size(), 15u);
+  EXPECT_EQ(frames[14].width, 32767);
+  EXPECT_EQ(frames[14].height, 32767);
+  EXPECT_TRUE(frames[14].drawn.empty());
+}
+
+class SpritesImportPaletteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game.writePalette(fixtures::repeatingPalette());
+    for (fixtures::DamagedArchive& damaged : fixtures::damagedArchives())
+      if (damaged.name == "AllColoursUnderARepeatingPalette") game.writeFile("STATIC/QZSHAPES.FLX", damaged.bytes);
+    ASSERT_EQ(runSpritesIn(game.path(), {"-q", "export", "--archive", "shapes"}).status, 0);
+  }
+
+  GameFolder game;
+};
+
+// The indices come back from the picture's own chunk until an editor drops
+// it with a change; then each colour that the palette holds twice takes its
+// lowest entry, and import says which colours it had to choose for.
+TEST_F(SpritesImportPaletteTest, AnEditedPictureOfColoursHeldTwiceTakesTheLowestEntryAndSaysSo) {
+  const std::filesystem::path picture = game.path() / "sprites/QZSHAPES/0000_00.png";
+  const auto rgba = fixtures::readRgbaPicture(picture);
+  ASSERT_TRUE(rgba);
+  EXPECT_FALSE(rgba->indexed);
+  game.writeFile("sprites/QZSHAPES/0000_00.png", rgbaPng(rgba->width, rgba->height, rgba->pixels));
+  const SpritesRun run = runSpritesIn(game.path(), {"-q", "import", "sprites/QZSHAPES.json", "rebuilt.FLX"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string where = "qzgfx-sprites: warning: sprites/QZSHAPES.json: entry 0, frame 0 (QZSHAPES/0000_00.png): ";
+  const auto colours = widenedPalette(fixtures::repeatingPalette());
+  char black[8];
+  std::snprintf(black, sizeof black, "#%02x%02x%02x", colours[0].red, colours[0].green, colours[0].blue);
+  EXPECT_NE(run.errors.find(where + "the colour " + black + " is palette entries 0 and 200; its pixels take entry 0\n"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 56);
+  const fixtures::DecodedArchive rebuilt = decodeArchive(game.path() / "rebuilt.FLX");
+  const std::vector<fixtures::DrawnPixel>& drawn = rebuilt.at(0)->at(0).drawn;
+  EXPECT_EQ(drawn.size(), 256u);
+  EXPECT_TRUE(
+      std::none_of(drawn.begin(), drawn.end(), [](const fixtures::DrawnPixel& pixel) { return pixel.colour >= 200; }));
+}
+
 struct ImportFailure {
   const char* name;
   std::function<void(GameFolder&)> damage;
@@ -205,6 +299,16 @@ INSTANTIATE_TEST_SUITE_P(
                         game.writeFile("sprites/QZSHAPES.json", {text.begin(), text.end()});
                       },
                       "sprites/QZSHAPES.json: parse error at line 3, column"},
+        ImportFailure{"ManifestIsAFolder",
+                      [](GameFolder& game) {
+                        std::filesystem::remove(game.path() / "sprites/QZSHAPES.json");
+                        std::filesystem::create_directory(game.path() / "sprites/QZSHAPES.json");
+                      },
+                      "qzgfx-sprites: cannot read sprites/QZSHAPES.json: it is a folder\n"},
+        ImportFailure{"PictureIsTheManifestsFolder", [](GameFolder& game) { changeFirstFrame(game, "file", "."); },
+                      "entry 1, frame 0 (.): cannot read sprites/.: it is a folder\n"},
+        ImportFailure{"PictureIsThePictureFolder", [](GameFolder& game) { changeFirstFrame(game, "file", "QZSHAPES"); },
+                      "entry 1, frame 0 (QZSHAPES): cannot read sprites/QZSHAPES: it is a folder\n"},
         ImportFailure{"MissingManifest",
                       [](GameFolder& game) { std::filesystem::remove(game.path() / "sprites/QZSHAPES.json"); },
                       "cannot read sprites/QZSHAPES.json"},

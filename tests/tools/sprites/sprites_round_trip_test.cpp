@@ -8,6 +8,7 @@
 #include "demo_palette.h"
 #include "odd_archive.h"
 #include "sprites_fixture.h"
+#include "support/damaged_archives.h"
 #include "support/game_folder.h"
 
 namespace qzgfx {
@@ -20,9 +21,12 @@ using fixtures::GameFolder;
 using fixtures::runSpritesIn;
 
 struct ArchiveCase {
-  const char* name;
-  std::function<std::vector<EncodedEntry>()> entries;
-  std::function<Palette()> palette;
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+  Palette palette{};
+  // A frame that two shapes share is stored again for each, which an export
+  // of the rebuilt archive then names apart.
+  bool exportsToTheSameFiles = true;
 };
 
 void PrintTo(const ArchiveCase& archive, std::ostream* out) { *out << archive.name; }
@@ -54,16 +58,18 @@ class SpritesRoundTripTest : public ::testing::TestWithParam<ArchiveCase> {};
 
 TEST_P(SpritesRoundTripTest, AnImportedExportDrawsEveryFrameAsTheArchiveDoesAndExportsToTheSameFiles) {
   GameFolder game;
-  game.writePalette(GetParam().palette());
-  game.writeArchive("QZSHAPES.FLX", GetParam().entries());
+  game.writePalette(GetParam().palette);
+  game.writeFile("STATIC/QZSHAPES.FLX", GetParam().bytes);
 
-  ASSERT_EQ(runSpritesIn(game.path(), {"--quiet", "export", "--archive", "shapes", "out"}).status, 0);
+  const fixtures::SpritesRun exported = runSpritesIn(game.path(), {"--quiet", "export", "--archive", "shapes", "out"});
+  ASSERT_EQ(exported.status, 0) << exported.errors;
   const fixtures::SpritesRun imported = runSpritesIn(game.path(), {"import", "out/QZSHAPES.json", "rebuilt.FLX"});
   ASSERT_EQ(imported.status, 0) << imported.errors;
   expectSameArchive(decodeArchive(game.path() / "STATIC/QZSHAPES.FLX"), decodeArchive(game.path() / "rebuilt.FLX"));
 
+  if (!GetParam().exportsToTheSameFiles) return;
   GameFolder rebuilt;
-  rebuilt.writePalette(GetParam().palette());
+  rebuilt.writePalette(GetParam().palette);
   rebuilt.writeFile("STATIC/QZSHAPES.FLX", fileBytes(game.path() / "rebuilt.FLX"));
   ASSERT_EQ(runSpritesIn(rebuilt.path(), {"-q", "export", "--archive", "shapes", "out"}).status, 0);
   const auto first = filesBelow(game.path() / "out");
@@ -71,11 +77,20 @@ TEST_P(SpritesRoundTripTest, AnImportedExportDrawsEveryFrameAsTheArchiveDoesAndE
   EXPECT_TRUE(first == filesBelow(rebuilt.path() / "out"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Archives, SpritesRoundTripTest,
-                         ::testing::Values(ArchiveCase{"DemoShapes", demo::demoShapes, demo::demoPalette},
-                                           ArchiveCase{"DemoGumps", demo::demoGumps, demo::demoPalette},
-                                           ArchiveCase{"DemoFonts", demo::demoFonts, demo::demoPalette},
-                                           ArchiveCase{"OddFrames", fixtures::oddEntries, fixtures::distinctPalette}),
+// The demo's archives, the odd frames, and the damaged archives of the fixtures.
+std::vector<ArchiveCase> archiveCases() {
+  std::vector<ArchiveCase> cases{
+      {"DemoShapes", buildArchive(demo::demoShapes()).bytes, demo::demoPalette()},
+      {"DemoGumps", buildArchive(demo::demoGumps()).bytes, demo::demoPalette()},
+      {"DemoFonts", buildArchive(demo::demoFonts()).bytes, demo::demoPalette()},
+      {"OddFrames", buildArchive(fixtures::oddEntries()).bytes, fixtures::distinctPalette()},
+  };
+  for (fixtures::DamagedArchive& damaged : fixtures::damagedArchives())
+    cases.push_back({damaged.name, std::move(damaged.bytes), damaged.palette, damaged.name != "SharedRecords"});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, SpritesRoundTripTest, ::testing::ValuesIn(archiveCases()),
                          [](const ::testing::TestParamInfo<ArchiveCase>& info) { return info.param.name; });
 
 TEST(DamagedArchiveTest, AnArchiveCutAnywhereIsExportedAndImportedAsTheViewerReadsIt) {
