@@ -76,12 +76,12 @@ IconPicture iconPicture(const FrameImage& frame, const Palette& palette, int sid
   const FrameImage fitted = longest > side ? shrunk(frame, colours, side) : scaledUp(frame, side / longest);
   const int left = (side - fitted.width) / 2;
   const int top = (side - fitted.height) / 2;
-  IconPicture icon{side, std::vector<std::uint8_t>(static_cast<std::size_t>(4 * side * side), 0)};
+  IconPicture icon{side, std::vector<std::uint8_t>(4 * static_cast<std::size_t>(side * side), 0)};
   for (int y = 0; y < fitted.height; ++y) {
     for (int x = 0; x < fitted.width; ++x) {
       const int index = fitted.at(x, y);
       if (index == FrameImage::kTransparent) continue;
-      auto* pixel = &icon.rgba[static_cast<std::size_t>(4 * ((top + y) * side + left + x))];
+      auto* pixel = &icon.rgba[4 * static_cast<std::size_t>((top + y) * side + left + x)];
       pixel[0] = colours[index].red;
       pixel[1] = colours[index].green;
       pixel[2] = colours[index].blue;

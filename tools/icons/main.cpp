@@ -37,7 +37,7 @@ int fail(const std::string& message) {
 std::vector<std::uint8_t> iconPng(const IconPicture& icon) {
   qzgfx::PngWriter png(icon.side, icon.side, qzgfx::PngPixels::Rgba);
   const std::span<const std::uint8_t> pixels(icon.rgba);
-  const auto rowBytes = static_cast<std::size_t>(4 * icon.side);
+  const auto rowBytes = 4 * static_cast<std::size_t>(icon.side);
   for (int y = 0; y < icon.side; ++y) png.writeRow(pixels.subspan(y * rowBytes, rowBytes));
   return png.finish();
 }
