@@ -247,4 +247,7 @@ bool overwriteOwnFile(const std::filesystem::path& path, std::initializer_list<s
   return ::close(descriptor) == 0 && written;
 }
 
+// unlink never removes a folder.
+void removeOwnFile(const std::filesystem::path& path) { ::unlink(path.c_str()); }
+
 }  // namespace qzgfx

@@ -18,4 +18,15 @@ std::string withoutTrailingBlanks(std::string text) {
   return text;
 }
 
+std::string exitText(const Display& display) {
+  if (display.mode() == ScreenMode::Graphics) return {};
+  int lastRow = 0;
+  for (int row = 1; row <= kTextRows; ++row) {
+    if (!withoutTrailingBlanks(textScreenRow(display, row)).empty()) lastRow = row;
+  }
+  std::string text;
+  for (int row = 1; row <= lastRow; ++row) text += withoutTrailingBlanks(textScreenRow(display, row)) + '\n';
+  return text;
+}
+
 }  // namespace qzgfx

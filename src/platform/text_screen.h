@@ -13,4 +13,9 @@ std::string textScreenRow(const Display& display, int row);
 // A row as the terminal shows it: without its trailing blanks.
 std::string withoutTrailingBlanks(std::string text);
 
+// What the program leaves on the text screen when it ends, as lines for the
+// terminal: every row up to the last one that holds anything. Nothing while
+// the screen is still in graphics mode.
+std::string exitText(const Display& display);
+
 }  // namespace qzgfx

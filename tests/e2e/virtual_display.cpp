@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-namespace qzgfx::testing {
+namespace qzgfx::fixtures {
 namespace {
 
 constexpr auto kStep = std::chrono::milliseconds(20);
@@ -231,4 +231,4 @@ bool sendToAClosedWindow(const VirtualDisplay& display) {
   return true;
 }
 
-}  // namespace qzgfx::testing
+}  // namespace qzgfx::fixtures

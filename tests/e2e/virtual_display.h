@@ -11,7 +11,7 @@
 
 #include "support/child_process.h"
 
-namespace qzgfx::testing {
+namespace qzgfx::fixtures {
 
 inline constexpr int kDisplayWidth = 1280;
 inline constexpr int kDisplayHeight = 1024;
@@ -74,4 +74,4 @@ bool askToClose(const VirtualDisplay& display, WindowId window);
 // answer (an error). False when the display could not be reached.
 bool sendToAClosedWindow(const VirtualDisplay& display);
 
-}  // namespace qzgfx::testing
+}  // namespace qzgfx::fixtures

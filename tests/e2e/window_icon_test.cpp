@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "png_files.h"
+#include "image/png_files.h"
 #include "support/child_process.h"
 #include "support/game_folder.h"
 #include "virtual_display.h"
@@ -15,11 +15,11 @@ namespace qzgfx {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ChildProcess;
-using testing::Command;
-using testing::GameFolder;
-using testing::readText;
-using testing::VirtualDisplay;
+using fixtures::ChildProcess;
+using fixtures::Command;
+using fixtures::GameFolder;
+using fixtures::readText;
+using fixtures::VirtualDisplay;
 
 // The icon a task bar shows for the window is the one the package installs.
 TEST(WindowIcon, IsTheInstalledIconOfItsSize) {
@@ -41,10 +41,10 @@ TEST(WindowIcon, IsTheInstalledIconOfItsSize) {
               display.environment(
                   {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}}),
               {{2, errors}}});
-  const auto window = testing::shownWindowOf(display, viewer.pid(), 10s);
+  const auto window = fixtures::shownWindowOf(display, viewer.pid(), 10s);
   ASSERT_TRUE(window) << "no window shown; " << readText(errors);
 
-  const std::vector<std::uint32_t> icon = testing::windowIcon(display, *window);
+  const std::vector<std::uint32_t> icon = fixtures::windowIcon(display, *window);
   ASSERT_GE(icon.size(), 2U) << "the window has no icon";
   ASSERT_EQ(icon[0], static_cast<std::uint32_t>(installed->width));
   ASSERT_EQ(icon[1], static_cast<std::uint32_t>(installed->height));

@@ -8,13 +8,13 @@
 namespace qzgfx {
 namespace {
 
-using testing::countingShape;
-using testing::GameFolder;
-using testing::joined;
-using testing::pressing;
-using testing::runViewerIn;
-using testing::solidFrame;
-using testing::testPalette;
+using fixtures::countingShape;
+using fixtures::GameFolder;
+using fixtures::joined;
+using fixtures::pressing;
+using fixtures::runViewerIn;
+using fixtures::solidFrame;
+using fixtures::testPalette;
 
 const KeyPress kHelp = keys::f1;
 const KeyPress kInfo = KeyPress::character('i');

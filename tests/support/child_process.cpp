@@ -10,7 +10,7 @@
 #include <iterator>
 #include <thread>
 
-namespace qzgfx::testing {
+namespace qzgfx::fixtures {
 namespace {
 
 constexpr auto kStep = std::chrono::milliseconds(5);
@@ -100,4 +100,4 @@ std::string readText(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace qzgfx::testing
+}  // namespace qzgfx::fixtures

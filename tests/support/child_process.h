@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace qzgfx::testing {
+namespace qzgfx::fixtures {
 
 // Changes to the test's own environment for a program: a value to set, or
 // nothing to remove the variable.
@@ -54,4 +54,4 @@ std::optional<std::string> outputOf(const Command& command, std::chrono::millise
 
 std::string readText(const std::filesystem::path& path);
 
-}  // namespace qzgfx::testing
+}  // namespace qzgfx::fixtures

@@ -6,12 +6,12 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "cycle/run.h"
 #include "platform/binary_file.h"
 #include "platform/cp437.h"
 #include "platform/headless/screen_text.h"
-#include "viewer/run.h"
 
-namespace qzgfx::testing {
+namespace qzgfx::fixtures {
 
 GameFolder::GameFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "qzgfx-test-XXXXXX").string();
@@ -137,4 +137,4 @@ EncodedShape everyKindOfFrame() {
   return shape;
 }
 
-}  // namespace qzgfx::testing
+}  // namespace qzgfx::fixtures

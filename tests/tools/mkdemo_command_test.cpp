@@ -12,8 +12,8 @@
 namespace qzgfx {
 namespace {
 
-using testing::GameFolder;
-using testing::InFolder;
+using fixtures::GameFolder;
+using fixtures::InFolder;
 
 struct CommandCase {
   std::string_view name;

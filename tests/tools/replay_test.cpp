@@ -11,10 +11,10 @@
 namespace qzgfx {
 namespace {
 
-using testing::countingShape;
-using testing::GameFolder;
-using testing::InFolder;
-using testing::testPalette;
+using fixtures::countingShape;
+using fixtures::GameFolder;
+using fixtures::InFolder;
+using fixtures::testPalette;
 
 class ReplayTest : public ::testing::Test {
  protected:

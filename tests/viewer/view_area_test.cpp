@@ -7,12 +7,12 @@
 namespace qzgfx {
 namespace {
 
-using testing::countingShape;
-using testing::GameFolder;
-using testing::pressing;
-using testing::runViewerIn;
-using testing::solidFrame;
-using testing::testPalette;
+using fixtures::countingShape;
+using fixtures::GameFolder;
+using fixtures::pressing;
+using fixtures::runViewerIn;
+using fixtures::solidFrame;
+using fixtures::testPalette;
 
 constexpr int kBackground = 255;
 

@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "archive_reader.h"
+#include "archive/archive_reader.h"
 #include "demo_data.h"
 #include "frame_capture.h"
 #include "icon_picture.h"
+#include "image/png_files.h"
 #include "platform/binary_file.h"
 #include "platform/palette.h"
-#include "png_files.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <optional>
 #include <string_view>
 
+#include "cycle/run.h"
 #include "platform/binary_file.h"
 #include "platform/command_line.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
 #include "screen_files.h"
-#include "viewer/run.h"
 
 namespace qzgfx {
 namespace {

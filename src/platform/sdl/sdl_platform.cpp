@@ -12,7 +12,6 @@
 #include "platform/sdl/private/sdl_speaker.h"
 #include "platform/sdl/private/window_system.h"
 #include "platform/speaker.h"
-#include "platform/text_screen.h"
 
 namespace qzgfx {
 namespace {
@@ -149,16 +148,5 @@ void SdlPlatform::playTone(int frequencyHz, int durationTicks) {
 }
 
 void SdlPlatform::ringBell() { state_->speaker.play(kBellHz, kBellSeconds); }
-
-void SdlPlatform::finish(std::ostream& out) {
-  state_->screen.reset();
-  const Display& screen = display();
-  if (screen.mode() == ScreenMode::Graphics) return;
-  int lastRow = 0;
-  for (int row = 1; row <= kTextRows; ++row) {
-    if (!withoutTrailingBlanks(textScreenRow(screen, row)).empty()) lastRow = row;
-  }
-  for (int row = 1; row <= lastRow; ++row) out << withoutTrailingBlanks(textScreenRow(screen, row)) << '\n';
-}
 
 }  // namespace qzgfx
