@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "cycle/run.h"
 #include "platform/headless/screen_text.h"
+#include "platform/program.h"
 #include "support/game_folder.h"
 
 namespace qzgfx {

@@ -6,10 +6,10 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "cycle/run.h"
 #include "platform/binary_file.h"
 #include "platform/cp437.h"
 #include "platform/headless/screen_text.h"
+#include "platform/program.h"
 
 namespace qzgfx::fixtures {
 

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string_view>
 
-#include "cycle/run.h"
 #include "platform/binary_file.h"
 #include "platform/command_line.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
+#include "platform/program.h"
 #include "screen_files.h"
 
 namespace qzgfx {
@@ -65,7 +65,8 @@ int runReplay(const std::vector<std::string>& arguments, std::ostream& errors, s
       "qzgfx-replay");
   app.formatter(std::make_shared<ReplayHelp>());
   app.footer(
-      "KEY: Esc, Enter, Backspace, Tab, Left, Right, Up, Down, Home, End, Delete, F1..F10 (in any case), "
+      "KEY: Esc, Enter, Backspace, Tab, Left, Right, Up, Down, Home, End, Delete, F1..F10, WheelUp, "
+      "WheelDown (in any case), "
       "chr:N, type:TEXT, idle:N, or any single character. The exit status is the viewer's (0 when the keys "
       "ran out), 2 for an unknown key token.\n");
   app.set_version_flag("--version", versionLine("qzgfx-replay"));

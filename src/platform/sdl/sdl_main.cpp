@@ -1,9 +1,9 @@
 #include <iostream>
 #include <string>
 
-#include "cycle/run.h"
-#include "cycle/viewer_arguments.h"
+#include "platform/program.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/viewer_arguments.h"
 #include "platform/text_screen.h"
 
 int main(int argc, char** argv) {

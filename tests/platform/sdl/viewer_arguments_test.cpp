@@ -1,4 +1,4 @@
-#include "cycle/viewer_arguments.h"
+#include "platform/sdl/viewer_arguments.h"
 
 #include <gtest/gtest.h>
 
