@@ -43,7 +43,10 @@ std::optional<Palette> findPalette(const std::filesystem::path& gameFolder, std:
     notFound(kPaletteGameName, gameFolder, errors);
     return std::nullopt;
   }
-  return readPaletteFile(*path);
+  std::string problem;
+  auto palette = readPaletteFile(*path, problem);
+  if (!palette) errors << "qzgfx-sprites: " << kPaletteGameName << " " << problem << '\n';
+  return palette;
 }
 
 }  // namespace qzgfx
