@@ -24,6 +24,7 @@ std::vector<std::string> archivesNamed(std::string_view choice) {
 
 std::vector<std::string> archiveChoices(bool withAll) {
   std::vector<std::string> choices;
+  choices.reserve(kGameArchives.size() + 1);
   for (const GameArchive& archive : kGameArchives) choices.emplace_back(archive.contents);
   if (withAll) choices.emplace_back(kAllArchives);
   return choices;
