@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -71,7 +72,9 @@ int main(int argc, char** argv) {
     return fail("the demo has no icon frame");
   const qzgfx::FrameImage frame = qzgfx::captureFrame(archive.file(), archive.header(), archive.rows());
   if (frame.width < 1 || frame.height < 1) return fail("the icon frame is empty");
-  const qzgfx::Palette palette = qzgfx::readPaletteFile(demo / "STATIC" / "QZPAL.PAL");
+  std::string problem;
+  const std::optional<qzgfx::Palette> palette = qzgfx::readPaletteFile(demo / "STATIC" / "QZPAL.PAL", problem);
+  if (!palette) return fail("the demo's palette " + problem);
 
   for (int i = 2; i < argc; ++i) {
     const std::string_view text = argv[i];
@@ -79,11 +82,11 @@ int main(int argc, char** argv) {
     if (std::from_chars(text.data(), text.data() + text.size(), side).ptr != text.data() + text.size() || side < 1)
       return fail("not an icon size: " + std::string(text));
     const std::filesystem::path path = out / ("qzgfx-" + std::string(text) + ".png");
-    const std::vector<std::uint8_t> png = iconPng(qzgfx::iconPicture(frame, palette, side));
+    const std::vector<std::uint8_t> png = iconPng(qzgfx::iconPicture(frame, *palette, side));
     if (png.empty() || !qzgfx::writeWholeFile(path, png)) return fail("cannot write " + path.string());
   }
   const std::filesystem::path window = out / "window_icon_pixels.cpp";
-  if (!writeWindowSource(qzgfx::iconPicture(frame, palette, kWindowIconSide), window))
+  if (!writeWindowSource(qzgfx::iconPicture(frame, *palette, kWindowIconSide), window))
     return fail("cannot write " + window.string());
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string_view>
 
 #include "platform/binary_file.h"
@@ -10,6 +11,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
 #include "platform/program.h"
+#include "platform/text_screen.h"
 #include "screen_files.h"
 
 namespace qzgfx {
@@ -97,7 +99,13 @@ int runReplay(const std::vector<std::string>& arguments, std::ostream& errors, s
   HeadlessPlatform platform(std::move(parse.script));
   const int status = runViewer(platform);
   if (!writeOutputs(outputs, platform, errors)) return kUsageError;
-  return platform.keysRanOut() ? 0 : status;
+  if (platform.keysRanOut()) return 0;
+  // What the viewer's failure exit left on the screen says why.
+  if (status != 0) {
+    std::istringstream lines(exitText(platform.display()));
+    for (std::string line; std::getline(lines, line);) errors << "qzgfx-replay: " << line << '\n';
+  }
+  return status;
 }
 
 }  // namespace qzgfx
