@@ -78,7 +78,7 @@ Step LoadShape(Viewer& viewer) {
 
 Step AwaitKey(Viewer& viewer) {
   takeSnapshot(viewer.state);
-  const auto key = viewer.keys.waitForKey();
+  const auto key = viewer.keys.waitForKeyOrWheel();
   if (!key) return Quit(viewer);
   const KeyBinding* binding = findKeyBinding(*key);
   if (binding != nullptr && binding->cycleCommand != nullptr) return binding->cycleCommand(viewer);

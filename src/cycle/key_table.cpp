@@ -27,6 +27,8 @@ constexpr std::array kKeyBindings = {
     KeyBinding{keys::f1, "F1", "F1    Help", showHelp},
     KeyBinding{keys::left, "Left", "\x1B \x1A   Change frame", previousFrame},
     KeyBinding{keys::right, "Right", "", nextFrame},
+    KeyBinding{keys::wheelUp, "Mouse wheel", "", previousFrame},
+    KeyBinding{keys::wheelDown, "Mouse wheel", "", nextFrame},
     KeyBinding{letter('['), "[", "[ ]   Change type", previousType},
     KeyBinding{letter(']'), "]", "", nextType},
     KeyBinding{keys::home, "Home", "Home  First frame", firstFrame},

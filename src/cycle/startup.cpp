@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/colours.h"
 #include "platform/game_files.h"
 #include "platform/palette.h"
 #include "viewer/exits.h"
+#include "viewer/view_area.h"
 
 namespace qzgfx {
 namespace {
@@ -23,12 +23,17 @@ Step StartUp(Viewer& viewer) {
     display.printLine(kWhereToRun);
     return Step::EndFailure;
   }
+  std::string problem;
+  const auto palette = readPaletteFile(*palettePath, problem);
+  if (!palette) {
+    display.printLine(std::string(kPaletteGameName) + " " + problem + "!");
+    return Step::EndFailure;
+  }
   display.enterGraphicsMode();
   display.clearScreen();
-  display.setPalette(readPaletteFile(*palettePath));
+  display.setPalette(*palette);
   display.clearScreen();
-  // The view frame is drawn only here; later drawing never repaints it.
-  display.drawBox(0, 0, 319, 182, kForeground);
+  drawViewOutline(display);
   return Step::OpenArchive;
 }
 

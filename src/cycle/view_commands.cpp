@@ -5,6 +5,8 @@
 #include "panels/colour_picker.h"
 #include "panels/info_panel.h"
 #include "panels/status_prompt.h"
+#include "platform/binary_file.h"
+#include "platform/game_files.h"
 #include "viewer/view_area.h"
 
 namespace qzgfx {
@@ -105,7 +107,18 @@ void showFrameFacts(Viewer& viewer) {
 
 void chooseArchive(Viewer& viewer) {
   ModalScreen screen = viewer.modalScreen();
-  if (const GameArchive* chosen = ArchiveMenu(screen)) viewer.state.archive = chosen;
+  const GameArchive* chosen = ArchiveMenu(screen);
+  if (chosen == nullptr || chosen == viewer.state.archive) return;
+  // An archive that is not there leaves the one shown as it is, with the
+  // tags and the save area the user made.
+  const std::string path = archivePath(*chosen);
+  const auto file = findGameFile(path);
+  if (!file || !isReadableFile(*file)) {
+    showFailure(viewer, "Cannot open " + path);
+    drawStatusLine(viewer);
+    return;
+  }
+  viewer.state.archive = chosen;
 }
 
 }  // namespace qzgfx

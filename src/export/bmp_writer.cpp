@@ -7,7 +7,6 @@
 #include "export/tones.h"
 #include "panels/status_prompt.h"
 #include "platform/binary_file.h"
-#include "platform/colours.h"
 #include "platform/cp437.h"
 #include "viewer/capture_file.h"
 #include "viewer/view_area.h"
@@ -80,13 +79,8 @@ BmpWrite writeBmpFile(Viewer& viewer, const BmpHeader& header, std::string_view 
 }
 
 void showWriteFailure(Viewer& viewer, BmpWrite result, std::string_view name) {
-  Display& display = viewer.display;
   const std::string_view failed = result == BmpWrite::CaptureFailed ? kCaptureFileName : name;
-  viewer.keys.ringBell();
-  display.setTextColour(kEmphasis);
-  writeStatusRow(display, kStatusRow, "Cannot write " + std::string(failed));
-  writeStatusRow(display, kSecondStatusRow, "");
-  viewer.keys.waitForKey();
+  showFailure(viewer, "Cannot write " + std::string(failed));
 }
 
 void saveAsBmp(Viewer& viewer) {

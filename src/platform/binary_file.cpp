@@ -395,4 +395,13 @@ void WorkingFile::close() {
   descriptor_ = -1;
 }
 
+bool isReadableFile(const std::filesystem::path& path) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor < 0) return false;
+  struct stat status {};
+  const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  ::close(descriptor);
+  return regular;
+}
+
 }  // namespace qzgfx

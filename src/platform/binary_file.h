@@ -174,4 +174,7 @@ class WorkingFile {
   std::filesystem::path path_;
 };
 
+// Whether a regular file of the name is there and may be opened for reading.
+bool isReadableFile(const std::filesystem::path& path);
+
 }  // namespace qzgfx

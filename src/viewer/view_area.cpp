@@ -41,6 +41,9 @@ Step DrawFrame(Viewer& viewer) {
   const GameArchive& origin = *state.archive;
   shown.frameLeft = origin.originX - archive.header().xOffset;
   shown.frameTop = origin.originY - archive.header().yOffset;
+  // A frame larger than the view drew over its outline and the strip under
+  // it; every drawing starts again from the view as a fresh start shows it.
+  drawViewOutline(display);
   display.fillBox(kViewLeft, kViewTop, kViewRight, kViewBottom, view.backgroundColour);
   if (view.centreLinesOn) {
     // The lines cross at the archive's origin point, not at the centre of the screen.
@@ -76,6 +79,20 @@ void drawStatusLine(Viewer& viewer) {
     display.moveCursor(kStatusRow, kTagColumn);
     display.printText("Tag:" + twoDigitNumber(*tag) + "/" + twoDigitNumber(state.tags.count() - 1));
   }
+}
+
+void showFailure(Viewer& viewer, std::string_view text) {
+  Display& display = viewer.display;
+  viewer.keys.ringBell();
+  display.setTextColour(kEmphasis);
+  writeStatusRow(display, kStatusRow, text);
+  writeStatusRow(display, kSecondStatusRow, "");
+  viewer.keys.waitForKey();
+}
+
+void drawViewOutline(Display& display) {
+  display.drawBox(0, 0, kScreenWidth - 1, kViewBottom + 1, kForeground);
+  display.fillBox(0, kViewBottom + 2, kScreenWidth - 1, kViewBottom + 2, kBlack);
 }
 
 void writeStatusRow(Display& display, int row, std::string_view text) {

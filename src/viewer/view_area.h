@@ -28,4 +28,12 @@ Step DrawFrame(Viewer& viewer);
 // Rewrites status rows 24 and 25.
 void drawStatusLine(Viewer& viewer);
 
+// Tells the user that something could not be done: the bell, and the text
+// on status row 24 in the colour of emphasis, until the next key.
+void showFailure(Viewer& viewer, std::string_view text);
+
+// The outline of the view area and the black strip under it, as start-up
+// leaves them.
+void drawViewOutline(Display& display);
+
 }  // namespace qzgfx

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/headless/screen_text.h"
 #include "platform/program.h"
+#include "support/child_process.h"
 #include "support/game_folder.h"
 
 namespace qzgfx {
@@ -89,16 +91,32 @@ TEST_F(StartUpTest, ThePaletteComesFromItsFileAfterFourUnreadBytes) {
   EXPECT_EQ(run.screen().palette(), expected);
 }
 
-TEST_F(StartUpTest, APaletteFileCutShortLeavesTheMissingColoursBlack) {
+// A palette that cannot be shown whole would give a black window that says
+// nothing; the program says what is wrong before the screen changes.
+TEST_F(StartUpTest, APaletteFileCutShortEndsTheProgramSayingSo) {
   std::vector<std::uint8_t> file = buildPaletteFile(testPalette());
-  file.resize(4 + 30);
+  file.resize(771);
   folder.writeFile("STATIC/QZPAL.PAL", file);
   folder.writeArchive("QZSHAPES.FLX", {countingShape(1, 40)});
   const auto run = runViewerIn(folder);
-  EXPECT_EQ(run.exitStatus, 0);
-  Palette expected{};
-  std::copy_n(testPalette().begin(), 30, expected.begin());
-  EXPECT_EQ(run.screen().palette(), expected);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.screen().mode(), ScreenMode::StartupText);
+  EXPECT_EQ(run.trimmedText(1), "STATIC\\QZPAL.PAL is too short: 771 of its 772 bytes!");
+  EXPECT_EQ(run.trimmedText(2), "");
+  EXPECT_FALSE(run.platform->keysRanOut());
+}
+
+// Root reads any file whatever its mode, so the viewer runs as nobody there.
+TEST_F(StartUpTest, AnUnreadablePaletteEndsTheProgramSayingSo) {
+  writeGame();
+  ::chmod((folder.path() / "STATIC/QZPAL.PAL").c_str(), 0);
+  const auto result = fixtures::asUnprivilegedUser(folder.path(), [&] {
+    const auto run = runViewerIn(folder);
+    return run.exitStatus == 1 && run.screen().mode() == ScreenMode::StartupText &&
+           run.trimmedText(1) == "STATIC\\QZPAL.PAL cannot be read!" && run.trimmedText(2).empty();
+  });
+  ASSERT_TRUE(result.has_value()) << "could not run as an unprivileged user";
+  EXPECT_TRUE(*result);
 }
 
 TEST_F(StartUpTest, AGameFolderInLowerCaseIsFound) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -53,5 +54,11 @@ class ChildProcess {
 std::optional<std::string> outputOf(const Command& command, std::chrono::milliseconds limit);
 
 std::string readText(const std::filesystem::path& path);
+
+// Runs check in a child process as an unprivileged user: as nobody when the
+// tests run as root, who reads any file whatever its mode, and as the
+// test's own user otherwise. The folder is opened to that user first.
+// Gives check's answer, or nothing when the child could not be made so.
+std::optional<bool> asUnprivilegedUser(const std::filesystem::path& folder, const std::function<bool()>& check);
 
 }  // namespace qzgfx::fixtures

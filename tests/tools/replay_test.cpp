@@ -89,6 +89,15 @@ TEST_F(ReplayTest, TheExitStatusIsTheViewers) {
   EXPECT_EQ(readText("t.txt").substr(0, 30), "STATIC\\QZSHAPES.FLX not found!");
 }
 
+// A failure exit says why on standard error, as qzgfx does.
+TEST_F(ReplayTest, AFailureExitSaysWhyOnStandardError) {
+  EXPECT_EQ(replay({"Esc"}), 0);
+  EXPECT_EQ(errors.str(), "");
+  folder.writeArchive("QZSHAPES.FLX", {std::nullopt});
+  EXPECT_EQ(replay({}), 1);
+  EXPECT_EQ(errors.str(), "qzgfx-replay: STATIC\\QZSHAPES.FLX holds no images!\n");
+}
+
 TEST_F(ReplayTest, AnUnknownTokenStopsBeforeAnythingRuns) {
   EXPECT_EQ(replay({"--screen", "s.raw", "Right", "Sideways"}), 2);
   EXPECT_EQ(errors.str(), "qzgfx-replay: unknown key token 'Sideways'\n");

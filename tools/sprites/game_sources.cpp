@@ -24,6 +24,7 @@ std::vector<std::string> archivesNamed(std::string_view choice) {
 
 std::vector<std::string> archiveChoices(bool withAll) {
   std::vector<std::string> choices;
+  choices.reserve(kGameArchives.size() + 1);
   for (const GameArchive& archive : kGameArchives) choices.emplace_back(archive.contents);
   if (withAll) choices.emplace_back(kAllArchives);
   return choices;
@@ -43,7 +44,10 @@ std::optional<Palette> findPalette(const std::filesystem::path& gameFolder, std:
     notFound(kPaletteGameName, gameFolder, errors);
     return std::nullopt;
   }
-  return readPaletteFile(*path);
+  std::string problem;
+  auto palette = readPaletteFile(*path, problem);
+  if (!palette) errors << "qzgfx-sprites: " << kPaletteGameName << " " << problem << '\n';
+  return palette;
 }
 
 }  // namespace qzgfx
