@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(folder);
   const bool written = writeSeeds(folder / "archive", qzgfx::fuzz::archiveSeeds()) &&
                        writeSeeds(folder / "key-script", qzgfx::fuzz::keyScriptSeeds()) &&
-                       writeSeeds(folder / "prompt-answer", qzgfx::fuzz::promptAnswerSeeds());
+                       writeSeeds(folder / "prompt-answer", qzgfx::fuzz::promptAnswerSeeds()) &&
+                       writeSeeds(folder / "sprites-export", qzgfx::fuzz::spritesExportSeeds()) &&
+                       writeSeeds(folder / "sprites-import", qzgfx::fuzz::spritesImportSeeds());
   return written ? 0 : 1;
 }

@@ -19,5 +19,9 @@ std::vector<Seed> archiveSeeds();
 std::vector<Seed> keyScriptSeeds();
 // Lines typed at a prompt: the numbers and items the tests read.
 std::vector<Seed> promptAnswerSeeds();
+// Archives for the export: the archive seeds and the tests' damaged archives.
+std::vector<Seed> spritesExportSeeds();
+// Unedited exports of the tests' damaged archives, manifest and pictures.
+std::vector<Seed> spritesImportSeeds();
 
 }  // namespace qzgfx::fuzz

@@ -151,7 +151,7 @@ std::optional<std::vector<std::uint8_t>> encodeRowExactly(const FrameImage& pict
   const int limit = std::max(width, rightmost + 1);
   std::vector<int> columns(static_cast<std::size_t>(std::max(limit, 0)));
   for (int column = 0; column < limit; ++column) columns[column] = at(column);
-  if (rightmost < width) {
+  if (rightmost < width || rightmost < 0) {
     const std::vector<std::uint8_t> inside = encodeRow(columns.data(), width, compression);
     row.insert(row.end(), inside.begin(), inside.end());
     return row;

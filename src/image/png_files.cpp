@@ -96,7 +96,7 @@ void PngWriter::addChunk(const PngChunk& chunk) {
     return;
   }
   png_unknown_chunk unknown{};
-  std::copy(chunk.name.begin(), chunk.name.end(), unknown.name);
+  std::memcpy(unknown.name, chunk.name.data(), chunk.name.size());
   unknown.data = const_cast<png_byte*>(chunk.data.data());
   unknown.size = chunk.data.size();
   unknown.location = PNG_HAVE_IHDR;

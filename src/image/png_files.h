@@ -67,9 +67,11 @@ struct PngImage {
   std::optional<std::vector<std::uint8_t>> keptChunk;
 };
 
-// A frame's sides are 16-bit numbers, and no frame of more pixels fits in
-// the 64 KiB of a frame record, even one that is nearly all gaps.
-inline constexpr int kLargestPngSide = 32767;
+// A frame's sides are 16-bit numbers, and its picture is at most 256
+// columns wider, as a row draws up to 254 columns past the width and one
+// before the first. No frame of more pixels fits in the 64 KiB of a frame
+// record, even one that is nearly all gaps.
+inline constexpr int kLargestPngSide = 32767 + 256;
 inline constexpr std::int64_t kLargestPngPixels = std::int64_t{1} << 24;
 
 // Reads a PNG of any kind and depth, and keeps the bytes of a chunk of that

@@ -66,15 +66,21 @@ DamagedArchive zeroLengthRepeats() {
   return {"ZeroLengthRepeats", buildArchive({shape}).bytes, distinctPalette()};
 }
 
-// A row of the widest frame: one pixel, then skips to the width.
-std::vector<std::uint8_t> widestRow(Compression compression, int colour) {
+// A row of the widest frame: one pixel, then skips to the width, or to its
+// last column and a run of 8 pixels from there.
+std::vector<std::uint8_t> widestRow(Compression compression, int colour, bool pastTheWidth = false) {
   std::vector<std::uint8_t> row{0, compression == Compression::Rle ? std::uint8_t{3} : std::uint8_t{1},
                                 static_cast<std::uint8_t>(colour)};
-  for (int column = 1; column < kWidest;) {
-    const int skip = std::min(255, kWidest - column);
+  const int end = pastTheWidth ? kWidest - 1 : kWidest;
+  for (int column = 1; column < end;) {
+    const int skip = std::min(255, end - column);
     row.push_back(static_cast<std::uint8_t>(skip));
     column += skip;
-    if (column < kWidest) row.push_back(0);
+    if (column < end) row.push_back(0);
+  }
+  if (pastTheWidth) {
+    row.push_back(compression == Compression::Rle ? std::uint8_t{16} : std::uint8_t{8});
+    row = literal(std::move(row), 8, colour);
   }
   return row;
 }
@@ -88,8 +94,11 @@ DamagedArchive tallFrames() {
       // Of the 200 row offsets the viewer reads, all but three come from the bytes that follow.
       frameOfRows(Compression::Rle, 12, kWidest, {{0, 25, 90}, {2, 7, 91, 6}, {12}}),
   }};
-  EncodedShape widestAndTallest{{frameOfRows(Compression::Rle, kWidest, kWidest,
-                                             {widestRow(Compression::Rle, 40), widestRow(Compression::Rle, 41)})}};
+  EncodedShape widestAndTallest{
+      {frameOfRows(Compression::Rle, kWidest, kWidest,
+                   {widestRow(Compression::Rle, 40), widestRow(Compression::Rle, 41)}),
+       frameOfRows(Compression::Normal, kWidest, 2,
+                   {widestRow(Compression::Normal, 42, true), widestRow(Compression::Normal, 43)})}};
   return {"TallFrames", buildArchive({shape, widestAndTallest}).bytes, distinctPalette()};
 }
 

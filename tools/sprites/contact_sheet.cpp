@@ -19,6 +19,10 @@ namespace qzgfx {
 namespace {
 
 constexpr int kSheetWidth = 1600;
+// A frame wider than this widens the whole sheet no further: past it, it is
+// cut, so that a few damaged frames cannot make every row of the sheet as
+// wide as a frame can be.
+constexpr int kWidestCell = 4096;
 constexpr int kMargin = 8;
 constexpr int kCellGap = 8;
 constexpr int kLabelGap = 2;
@@ -122,6 +126,10 @@ std::vector<Shelf> layOut(std::vector<Cell> cells, int& sheetWidth) {
   for (Cell& cell : cells) {
     cell.label = std::to_string(cell.entry) + ":" + std::to_string(cell.frame);
     if (cell.frames > 1) cell.label += " +" + std::to_string(cell.frames - 1);
+    if (cell.width > kWidestCell) {
+      cell.label += ", its first " + std::to_string(kWidestCell) + " of " + std::to_string(cell.width) + " columns";
+      cell.width = kWidestCell;
+    }
     if (!shelves.back().cells.empty() && right + cell.cellWidth() > kSheetWidth - kMargin) {
       shelves.emplace_back();
       right = kMargin;

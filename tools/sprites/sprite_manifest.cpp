@@ -8,6 +8,7 @@
 
 #include "archive/archive_index.h"
 #include "archive/shape_frames.h"
+#include "image/png_files.h"
 
 namespace qzgfx {
 namespace {
@@ -339,8 +340,9 @@ class EntryReader {
          {std::pair{"width", &frame.width}, std::pair{"height", &frame.height},
           std::pair{"pictureWidth", &frame.pictureWidth}, std::pair{"pictureHeight", &frame.pictureHeight}}) {
       if (!object.contains(name)) continue;
-      const auto value = number(object, name, size == &frame.width || size == &frame.height ? lowestSize : 1,
-                                kInt16Highest, where, problem_);
+      const bool frameSize = size == &frame.width || size == &frame.height;
+      const auto value = number(object, name, frameSize ? lowestSize : 1, frameSize ? kInt16Highest : kLargestPngSide,
+                                where, problem_);
       if (!value) return std::nullopt;
       *size = static_cast<int>(*value);
     }

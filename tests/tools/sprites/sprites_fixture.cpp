@@ -7,10 +7,6 @@
 #include <iterator>
 #include <sstream>
 
-#include "archive/archive_reader.h"
-#include "archive/frame_canvas.h"
-#include "archive/frame_decoder.h"
-#include "frame_capture.h"
 #include "sprites.h"
 #include "support/game_folder.h"
 
@@ -22,39 +18,6 @@ SpritesRun runSpritesIn(const std::filesystem::path& folder, const std::vector<s
   std::ostringstream output;
   const int status = runSprites(arguments, errors, output);
   return {status, errors.str(), output.str()};
-}
-
-DecodedArchive decodeArchive(const std::filesystem::path& path) {
-  ArchiveReader reader;
-  if (!reader.open(path)) return {};
-  DecodedArchive decoded(reader.entryCount());
-  for (int entry = 0; entry < reader.entryCount(); ++entry) {
-    if (reader.isEmpty(entry)) continue;
-    std::vector<DecodedFrame>& frames = decoded[entry].emplace();
-    const int frameCount = reader.loadShape(entry);
-    for (int frame = 0; frame < frameCount; ++frame) {
-      const bool unknown = reader.loadFrame(frame) == FrameHeaderRead::UnknownCompression;
-      const FrameHeader& header = reader.header();
-      DecodedFrame& decodedFrame = frames.emplace_back();
-      decodedFrame.unknownCompression = unknown;
-      decodedFrame.compression = header.compression;
-      if (unknown) continue;
-      // A canvas wider than any row can draw on either side, so that nothing the decoder draws is lost.
-      constexpr int kMargin = 512;
-      FrameCanvas canvas(std::max<int>(header.width, 0) + 2 * kMargin, drawnRows(header, reader.rows()), -kMargin);
-      decodeFrame(reader.file(), header, reader.rows(), 0, 0, canvas);
-      const FrameImage picture = canvas.picture();
-      decodedFrame.width = header.width;
-      decodedFrame.height = header.height;
-      decodedFrame.xOffset = header.xOffset;
-      decodedFrame.yOffset = header.yOffset;
-      for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-          if (picture.at(x, y) != FrameImage::kTransparent)
-            decodedFrame.drawn.push_back({x - kMargin, y, picture.at(x, y)});
-    }
-  }
-  return decoded;
 }
 
 std::optional<RgbaPicture> readRgbaPicture(const std::filesystem::path& path) {

@@ -1,0 +1,85 @@
+// The input is the game's QZSHAPES.FLX: qzgfx-sprites exports it and draws
+// its sheet, and an import of the unedited export must draw every frame as
+// the archive does, wherever the export says every frame came out so.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <unordered_set>
+
+#include "archive/archive_reader.h"
+#include "fuzz_target.h"
+#include "sprites.h"
+#include "support/damaged_archives.h"
+#include "support/decoded_archive.h"
+#include "support/game_folder.h"
+
+namespace {
+
+using qzgfx::fixtures::GameFolder;
+
+constexpr char kArchiveName[] = "QZSHAPES.FLX";
+// A few bytes can make thousands of entries of many frames each; past this
+// many frames an input takes long without reaching code the others do not.
+constexpr int kMostFrames = 4096;
+
+struct PaletteFolder {
+  PaletteFolder() { folder.writePalette(qzgfx::fixtures::distinctPalette()); }
+  GameFolder folder;
+};
+
+[[noreturn]] void fail(const std::string& what) {
+  std::fprintf(stderr, "%s\n", what.c_str());
+  std::abort();
+}
+
+// The frames of the archive's shapes, a shape that entries share once.
+int frameCount(const std::filesystem::path& path) {
+  qzgfx::ArchiveReader reader;
+  if (!reader.open(path)) return 0;
+  std::unordered_set<qzgfx::FilePosition> shapes;
+  int frames = 0;
+  for (int entry = 0; entry < reader.entryCount() && frames <= kMostFrames; ++entry)
+    if (!reader.isEmpty(entry) && shapes.insert(reader.entryStart(entry)).second) frames += reader.loadShape(entry);
+  return frames;
+}
+
+struct SpritesRun {
+  int status = 0;
+  std::string errors;
+};
+
+SpritesRun sprites(const GameFolder& game, const std::vector<std::string>& arguments) {
+  std::ostringstream errors;
+  std::ostringstream output;
+  const qzgfx::fixtures::InFolder in(game.path());
+  const int status = qzgfx::runSprites(arguments, errors, output);
+  return {status, errors.str()};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static PaletteFolder palette;
+  const GameFolder& game = palette.folder;
+  const std::filesystem::path archive = game.path() / "STATIC" / kArchiveName;
+  palette.folder.writeFile(std::filesystem::path("STATIC") / kArchiveName, {data, data + size});
+  if (frameCount(archive) > kMostFrames) return 0;
+  std::filesystem::remove_all(game.path() / "out");
+
+  const auto sheet = sprites(game, {"-q", "sheet", "sheet.png"});
+  if (sheet.status != 0 && sheet.errors.find("holds no frame to show") == std::string::npos)
+    fail("the sheet failed: " + sheet.errors);
+  const auto exported = sprites(game, {"-q", "export", "--archive", "shapes", "out"});
+  if (exported.status != 0) {
+    if (exported.errors.find("cannot be imported back exactly") != std::string::npos) return 0;
+    fail("the export failed: " + exported.errors);
+  }
+  const auto imported = sprites(game, {"-q", "import", "out/QZSHAPES.json", "rebuilt.FLX"});
+  if (imported.status != 0) fail("the unedited export does not import: " + imported.errors);
+  if (!(qzgfx::fixtures::decodeArchive(archive) == qzgfx::fixtures::decodeArchive(game.path() / "rebuilt.FLX")))
+    fail("the imported export draws otherwise than the archive");
+  return 0;
+}
