@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -128,6 +129,11 @@ EncodedFrame encodeFrame(const FrameImage& image, Compression compression, std::
 // no rows can draw so.
 std::optional<std::vector<std::vector<std::uint8_t>>> encodeDrawing(const FrameImage& picture, int left, int frameWidth,
                                                                     Compression compression, std::string& problem);
+
+// No row that encodeDrawing makes of a picture of that width, or of a frame
+// of that width without a picture, is longer: its runs, skips and colours
+// take at most two bytes a column.
+inline std::size_t longestDrawnRowBytes(int width) { return 2 * static_cast<std::size_t>(std::max(width, 0)) + 8; }
 
 // The palette file: four unread bytes, then 768 bytes of 6-bit components.
 std::vector<std::uint8_t> buildPaletteFile(std::span<const std::uint8_t, kPaletteBytes> palette);

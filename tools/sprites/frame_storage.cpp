@@ -7,6 +7,8 @@
 namespace qzgfx {
 namespace {
 
+constexpr std::size_t kFrameHeaderBytes = 18;
+
 bool canHoldPixels(std::int16_t compression) {
   return compression == static_cast<std::int16_t>(Compression::Normal) ||
          compression == static_cast<std::int16_t>(Compression::Rle);
@@ -17,10 +19,15 @@ bool canHoldPixels(std::int16_t compression) {
 std::optional<std::vector<std::uint8_t>> storedFrameRecord(const FrameFields& fields, const FramePicture* picture,
                                                            std::string& problem, std::string& note) {
   EncodedFrame frame{fields.compression, fields.width, fields.height, fields.xOffset, fields.yOffset, {}, true};
-  const int rows = std::max<int>(fields.height, 0);
+  const int rowsClaimed = std::max<int>(fields.height, 0);
   const int pictureRows = picture != nullptr ? picture->image.height : 0;
-  if (pictureRows > rows) {
-    problem = "the picture has " + std::to_string(pictureRows) + " rows, more than the frame's " + std::to_string(rows);
+  // The offsets alone of so many rows would not fit.
+  const bool onlyDrawnRows = rowsClaimed > kRowStartCapacity && pictureRows <= kRowStartCapacity &&
+                             kFrameHeaderBytes + 2 * static_cast<std::size_t>(rowsClaimed) > kLargestFrameRecord;
+  int rows = onlyDrawnRows ? kRowStartCapacity : rowsClaimed;
+  if (pictureRows > rowsClaimed) {
+    problem = "the picture has " + std::to_string(pictureRows) + " rows, more than the frame's " +
+              std::to_string(rowsClaimed);
     return std::nullopt;
   }
   if (!canHoldPixels(fields.compression)) {
@@ -42,9 +49,12 @@ std::optional<std::vector<std::uint8_t>> storedFrameRecord(const FrameFields& fi
   }
   std::vector<std::uint8_t> record = frameRecord(frame);
   if (record.size() > kLargestFrameRecord && rows > kRowStartCapacity && pictureRows <= kRowStartCapacity) {
+    rows = kRowStartCapacity;
     frame.rows.resize(kRowStartCapacity);
     record = frameRecord(frame);
-    note = "of its " + std::to_string(rows) + " rows only the first " + std::to_string(kRowStartCapacity) +
+  }
+  if (rows < rowsClaimed) {
+    note = "of its " + std::to_string(rowsClaimed) + " rows only the first " + std::to_string(kRowStartCapacity) +
            ", which the viewer draws, are stored: a frame's 64 KiB cannot hold an offset for every row";
   }
   if (record.size() > kLargestFrameRecord) {

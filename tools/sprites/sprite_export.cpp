@@ -126,7 +126,12 @@ RecordExport exportRecord(ArchiveReader& reader, const Palette& palette) {
   made.picture = captureFrame(reader.file(), header, reader.rows());
   const bool drawn = made.picture.image.width > 0 && made.picture.image.height > 0;
   if (drawn) made.png = framePng(made.picture.image, palette);
-  // The import's own storing, tried: it tells whether the frame comes back.
+  // The import's own storing, tried where the rows might not fit: it tells
+  // whether the frame comes back.
+  const int rows = std::max<int>(header.height, 0);
+  const std::size_t mostBytes =
+      18 + static_cast<std::size_t>(rows) * (2 + longestDrawnRowBytes(drawn ? made.picture.image.width : header.width));
+  if (rows <= kRowStartCapacity && mostBytes <= kLargestFrameRecord) return made;
   std::string problem;
   std::string note;
   const FrameFields fields{header.compression, header.width, header.height, header.xOffset, header.yOffset};
