@@ -374,7 +374,7 @@ bool WorkingFile::open(const std::filesystem::path& path, bool create) {
   return false;
 }
 
-bool WorkingFile::overwrite(std::initializer_list<std::span<const std::uint8_t>> parts) {
+bool WorkingFile::overwrite(std::initializer_list<std::span<const std::uint8_t>> parts) const {
   if (descriptor_ < 0 || ::ftruncate(descriptor_, 0) != 0 || ::lseek(descriptor_, 0, SEEK_SET) != 0) return false;
   bool written = true;
   for (const auto part : parts) written = written && writeAll(descriptor_, part);

@@ -164,7 +164,7 @@ class WorkingFile {
   bool open(const std::filesystem::path& path, bool create);
   // Replaces the file's contents by the parts, one after another. A failed
   // write may leave the file cut short.
-  bool overwrite(std::initializer_list<std::span<const std::uint8_t>> parts);
+  bool overwrite(std::initializer_list<std::span<const std::uint8_t>> parts) const;
   // Removes the name, if it still is this file, and lets go of it.
   void remove();
   void close();

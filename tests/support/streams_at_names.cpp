@@ -38,7 +38,7 @@ PipeAtName::~PipeAtName() {
   if (reader_ >= 0) ::close(reader_);
 }
 
-std::vector<std::uint8_t> PipeAtName::received() {
+std::vector<std::uint8_t> PipeAtName::received() const {
   std::vector<std::uint8_t> bytes;
   if (reader_ >= 0) appendAll(reader_, bytes);
   return bytes;

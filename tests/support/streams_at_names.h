@@ -20,7 +20,7 @@ class PipeAtName {
 
   bool made() const { return reader_ >= 0; }
   // Everything written since the last call.
-  std::vector<std::uint8_t> received();
+  std::vector<std::uint8_t> received() const;
 
  private:
   int reader_ = -1;

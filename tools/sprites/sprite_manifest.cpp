@@ -101,15 +101,12 @@ class TreeBuilder {
     return open_.empty();
   }
   void key(std::string key) { key_ = std::move(key); }
-  Json take() { return std::move(tree_); }
+  Json take() { return std::move(*tree_); }
 
  private:
   // Only the innermost open value grows, so the pointers to those around it stay good.
   Json* place(Json value) {
-    if (open_.empty()) {
-      tree_ = std::move(value);
-      return &tree_;
-    }
+    if (open_.empty()) return &tree_.emplace(std::move(value));
     Json& parent = *open_.back();
     if (parent.is_array()) {
       parent.push_back(std::move(value));
@@ -120,7 +117,7 @@ class TreeBuilder {
     return &slot;
   }
 
-  Json tree_;
+  std::optional<Json> tree_;
   std::vector<Json*> open_;
   std::string key_;
 };
