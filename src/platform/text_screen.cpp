@@ -18,4 +18,19 @@ std::string withoutTrailingBlanks(std::string text) {
   return text;
 }
 
+std::string textScreenLines(const Display& display) {
+  std::string lines;
+  std::string blankRows;
+  for (int row = 1; row <= kTextRows; ++row) {
+    const std::string line = withoutTrailingBlanks(textScreenRow(display, row));
+    if (line.empty()) {
+      blankRows += '\n';
+      continue;
+    }
+    lines += blankRows + line + '\n';
+    blankRows.clear();
+  }
+  return lines;
+}
+
 }  // namespace qzgfx

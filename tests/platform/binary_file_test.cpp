@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "support/export_support.h"
@@ -258,9 +259,13 @@ TEST(OverwriteOwnFileTest, NeverWritesThroughALinkOrIntoAPipe) {
   const auto precious = folder.path() / "precious.txt";
   const std::vector<std::uint8_t> bytes{1, 2};
   std::filesystem::create_symlink(precious, folder.path() / "symbolic.tmp");
-  std::filesystem::create_hard_link(precious, folder.path() / "hard.tmp");
   ASSERT_EQ(::mkfifo((folder.path() / "pipe.tmp").c_str(), 0600), 0);
-  for (const char* name : {"symbolic.tmp", "hard.tmp", "pipe.tmp"}) {
+  std::vector<std::string> names{"symbolic.tmp", "pipe.tmp"};
+  // The browser's file system has no hard links, and so no such case.
+  std::error_code noHardLinks;
+  std::filesystem::create_hard_link(precious, folder.path() / "hard.tmp", noHardLinks);
+  if (!noHardLinks) names.push_back("hard.tmp");
+  for (const std::string& name : names) {
     ASSERT_TRUE(overwriteOwnFile(folder.path() / name, {bytes})) << name;
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder.path() / name))) << name;
     EXPECT_EQ(folder.readFile(name), bytes) << name;

@@ -23,8 +23,6 @@ namespace {
 // so an idle viewer costs almost no processor time. A key ends either wait.
 constexpr Uint32 kAnimatingWaitMs = 1;
 constexpr Uint32 kIdleWaitMs = 10;
-constexpr int kBellHz = 800;
-constexpr double kBellSeconds = 0.1;
 
 // SDL from start to end: video is needed, so failing to start it means no
 // window. The window's pixels go to the window system as they are, only the
@@ -152,13 +150,8 @@ void SdlPlatform::ringBell() { state_->speaker.play(kBellHz, kBellSeconds); }
 
 void SdlPlatform::finish(std::ostream& out) {
   state_->screen.reset();
-  const Display& screen = display();
-  if (screen.mode() == ScreenMode::Graphics) return;
-  int lastRow = 0;
-  for (int row = 1; row <= kTextRows; ++row) {
-    if (!withoutTrailingBlanks(textScreenRow(screen, row)).empty()) lastRow = row;
-  }
-  for (int row = 1; row <= lastRow; ++row) out << withoutTrailingBlanks(textScreenRow(screen, row)) << '\n';
+  if (display().mode() == ScreenMode::Graphics) return;
+  out << textScreenLines(display());
 }
 
 }  // namespace qzgfx
