@@ -1,5 +1,7 @@
 #include "platform/web/saved_file_watch.h"
 
+#include <sys/stat.h>
+
 #include <system_error>
 #include <utility>
 
@@ -25,11 +27,10 @@ std::map<std::filesystem::path, SavedFileWatch::Seen> SavedFileWatch::look() con
   if (error) return files;
   for (auto entry = entries; entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
     if (error) break;
-    std::error_code entryError;
-    if (!entry->is_regular_file(entryError)) continue;
-    const auto size = entry->file_size(entryError);
-    const auto written = entry->last_write_time(entryError);
-    if (!entryError) files.emplace(entry->path(), Seen{size, written});
+    struct stat status {};
+    if (::stat(entry->path().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    files.emplace(entry->path(),
+                  Seen{status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec});
   }
   return files;
 }

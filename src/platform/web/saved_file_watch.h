@@ -20,9 +20,14 @@ class SavedFileWatch {
   std::vector<std::filesystem::path> newlyWritten();
 
  private:
+  // A file written again under its old name is a new file (a saved file
+  // takes the place of the old one when it is complete), and a file system
+  // may keep its times in whole seconds only.
   struct Seen {
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type written;
+    std::uintmax_t fileNumber = 0;
+    std::intmax_t size = 0;
+    std::intmax_t writtenSeconds = 0;
+    std::intmax_t writtenNanoseconds = 0;
     bool operator==(const Seen&) const = default;
   };
   std::map<std::filesystem::path, Seen> look() const;

@@ -264,7 +264,10 @@
     }
   }
 
+  // The viewer of the last game ran in its folder, which cannot go while it
+  // is the current one.
   function clearGameFolder() {
+    viewer.FS.chdir('/');
     removeTree(GAME_FOLDER);
     viewer.FS.mkdirTree(GAME_FOLDER);
   }
@@ -507,10 +510,13 @@
     event.preventDefault();
     if (!viewer) return;
     startAudio();
-    // The entries must be taken while the drop event lasts.
-    const entries = [...event.dataTransfer.items].map((item) => item.webkitGetAsEntry()).filter(Boolean);
-    droppedFiles(entries).then((found) => startGame(layOutUserFiles(found)),
-                               (error) => showMessage(`The dropped files cannot be read: ${error.message}`));
+    // The entries must be taken while the drop event lasts; where the
+    // browser gives none, the files are taken as they are.
+    const entries = [...event.dataTransfer.items].map((item) => item.webkitGetAsEntry?.()).filter(Boolean);
+    const files = [...event.dataTransfer.files].map((file) => ({ path: file.name, file }));
+    const found = entries.length > 0 ? droppedFiles(entries) : Promise.resolve(files);
+    found.then((dropped) => startGame(layOutUserFiles(dropped)),
+               (error) => showMessage(`The dropped files cannot be read: ${error.message}`));
   });
 
   // ---- The viewer's module (qzgfx.js, loaded after this script).
