@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "cycle/startup.h"
 #include "export/batch_export.h"
 #include "export/bmp_writer.h"
 #include "support/export_support.h"
 #include "support/game_folder.h"
-#include "viewer/startup.h"
+#include "viewer/capture_file.h"
 
 namespace qzgfx {
 namespace {
@@ -36,20 +37,20 @@ std::string numberedName(const std::string& base, int number) {
 }
 
 // A game folder whose one shape has a frame for every tag, each filling most of the view.
-void writeScenery(testing::GameFolder& folder) {
-  folder.writePalette(testing::testPalette());
+void writeScenery(fixtures::GameFolder& folder) {
+  folder.writePalette(fixtures::testPalette());
   EncodedShape shape;
-  for (int frame = 0; frame < kBatchTags; ++frame) shape.frames.push_back(testing::patternFrame(280, 150, 140, 140));
+  for (int frame = 0; frame < kBatchTags; ++frame) shape.frames.push_back(fixtures::patternFrame(280, 150, 140, 140));
   folder.writeArchive("QZSHAPES.FLX", {shape});
 }
 
 void BM_SaveAsBmp(benchmark::State& state) {
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   writeScenery(folder);
-  const testing::InFolder in(folder.path());
+  const fixtures::InFolder in(folder.path());
   HeadlessPlatform platform;
   const auto viewer = std::make_unique<Viewer>(platform);
-  testing::runSteps(*viewer, StartUp(*viewer), [](Step step) { return step != Step::AwaitKey; });
+  fixtures::runSteps(*viewer, StartUp(*viewer), [](Step step) { return step != Step::AwaitKey; });
   writeBmpFile(*viewer, prepareBmpHeader(*viewer), "SAVED.BMP");
   deleteCaptureFile();
   const std::vector<std::uint8_t> bytes = folder.readFile("SAVED.BMP");
@@ -75,10 +76,10 @@ void BM_SaveAsBmp(benchmark::State& state) {
 BENCHMARK(BM_SaveAsBmp)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_BatchExport(benchmark::State& state) {
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   writeScenery(folder);
-  const testing::InFolder in(folder.path());
-  const KeyScript answer = testing::typing("P\r");
+  const fixtures::InFolder in(folder.path());
+  const KeyScript answer = fixtures::typing("P\r");
   std::vector<std::vector<std::uint8_t>> files;
 
   double batchSeconds = 0;
@@ -86,12 +87,11 @@ void BM_BatchExport(benchmark::State& state) {
   for (auto _ : state) {
     HeadlessPlatform platform(answer);
     const auto viewer = std::make_unique<Viewer>(platform);
-    testing::runSteps(*viewer, StartUp(*viewer), [](Step step) { return step != Step::AwaitKey; });
-    for (int tag = 0; tag < kBatchTags; ++tag) viewer->tags.pairs[tag] = {0, static_cast<std::int16_t>(tag)};
-    viewer->state.tagCount = kBatchTags;
+    fixtures::runSteps(*viewer, StartUp(*viewer), [](Step step) { return step != Step::AwaitKey; });
+    for (int tag = 0; tag < kBatchTags; ++tag) viewer->state.tags.toggle({0, static_cast<std::int16_t>(tag)});
 
     const Clock::time_point batchStart = Clock::now();
-    testing::runSteps(*viewer, startBatchExport(*viewer), [](Step step) { return step != Step::AwaitKey; });
+    fixtures::runSteps(*viewer, startBatchExport(*viewer), [](Step step) { return step != Step::AwaitKey; });
     const double seconds = secondsSince(batchStart);
     batchSeconds += seconds;
     state.SetIterationTime(seconds);

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "archive/archive_writer.h"
+#include "cycle/key_loop.h"
+#include "cycle/startup.h"
 #include "support/game_folder.h"
-#include "viewer/key_loop.h"
-#include "viewer/startup.h"
 #include "viewer/view_area.h"
 
 namespace qzgfx {
@@ -83,12 +83,12 @@ void BM_DrawFrame(benchmark::State& state) {
   const int left = kViewLeft + (kViewWidth - width) / 2;
   const int top = kViewTop + (kViewHeight - height) / 2;
   const FrameImage image = denseImage(width, height);
-  testing::GameFolder folder;
-  folder.writePalette(testing::testPalette());
+  fixtures::GameFolder folder;
+  folder.writePalette(fixtures::testPalette());
   folder.writeArchive("QZSHAPES.FLX",
                       {EncodedShape{{encodeFrame(image, compression, static_cast<std::int16_t>(kOriginX - left),
                                                  static_cast<std::int16_t>(kOriginY - top))}}});
-  const testing::InFolder in(folder.path());
+  const fixtures::InFolder in(folder.path());
   HeadlessPlatform platform;
   const auto viewer = std::make_unique<Viewer>(platform);
   if (StartUp(*viewer) != Step::OpenArchive || OpenArchive(*viewer) != Step::LoadShape ||

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "archive_reader.h"
+#include "archive/archive_reader.h"
 #include "demo_art.h"
 #include "demo_palette.h"
 #include "frame_capture.h"
@@ -82,7 +82,7 @@ std::size_t encodeWithLibpng(const IndexedPicture& picture, const std::array<png
 }
 
 void BM_ExportDemoShapesAgainstLibpng(benchmark::State& state) {
-  testing::GameFolder game;
+  fixtures::GameFolder game;
   game.writePalette(demo::demoPalette());
   game.writeArchive("QZSHAPES.FLX", demo::demoShapes());
   const std::vector<IndexedPicture> pictures = demoPictures(game.path() / "STATIC/QZSHAPES.FLX");

@@ -7,17 +7,17 @@
 #include <sstream>
 
 #include "archive/archive_writer.h"
+#include "cycle/key_loop.h"
+#include "cycle/startup.h"
 #include "demo_data.h"
+#include "platform/program.h"
 #include "support/game_folder.h"
-#include "viewer/key_loop.h"
-#include "viewer/run.h"
-#include "viewer/startup.h"
 #include "viewer/view_area.h"
 
 namespace qzgfx {
 namespace {
 
-bool writeDemo(const testing::GameFolder& folder, benchmark::State& state) {
+bool writeDemo(const fixtures::GameFolder& folder, benchmark::State& state) {
   std::ostringstream errors;
   if (writeDemoGameFolder(folder.path(), errors)) return true;
   state.SkipWithError(errors.str().c_str());
@@ -31,9 +31,9 @@ bool showFirstFrame(Viewer& viewer) {
 }
 
 void BM_StartUpToFirstFrame(benchmark::State& state) {
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   if (!writeDemo(folder, state)) return;
-  const testing::InFolder in(folder.path());
+  const fixtures::InFolder in(folder.path());
   for (auto _ : state) {
     HeadlessPlatform platform;
     const auto viewer = std::make_unique<Viewer>(platform);
@@ -46,24 +46,24 @@ BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMicrosecond);
 // Every frame of every entry of the demo QZSHAPES.FLX, each drawn as the
 // viewer draws it; items per second are frames per second.
 void BM_DemoShapesSweep(benchmark::State& state) {
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   if (!writeDemo(folder, state)) return;
-  const testing::InFolder in(folder.path());
+  const fixtures::InFolder in(folder.path());
   HeadlessPlatform platform;
   const auto viewer = std::make_unique<Viewer>(platform);
   if (!showFirstFrame(*viewer)) {
     state.SkipWithError("the first frame was not shown");
     return;
   }
-  ViewerState& shown = viewer->state;
+  ShownImage& shown = viewer->state.shown;
   std::int64_t frames = 0;
   for (auto _ : state) {
-    for (int entry = 0; entry <= shown.lastEntryIndex; ++entry) {
-      if (viewer->archiveIndex.sizes[entry] < 1) continue;
+    for (int entry = 0; entry < viewer->archive.entryCount(); ++entry) {
+      if (viewer->archive.isEmpty(entry)) continue;
       shown.entryIndex = static_cast<std::int16_t>(entry);
       shown.direction = 1;
       LoadShape(*viewer);
-      for (int frame = 0; frame < shown.frameCount; ++frame) {
+      for (int frame = 0; frame < viewer->archive.frameCount(); ++frame) {
         shown.frameIndex = static_cast<std::int16_t>(frame);
         DrawFrame(*viewer);
         ++frames;
@@ -86,14 +86,14 @@ FrameImage sceneryImage(int width, int height) {
 }
 
 void BM_StepThroughFrames(benchmark::State& state) {
-  testing::GameFolder folder;
-  folder.writePalette(testing::testPalette());
+  fixtures::GameFolder folder;
+  folder.writePalette(fixtures::testPalette());
   EncodedShape shape;
   for (int frame = 0; frame < 16; ++frame)
     shape.frames.push_back(encodeFrame(sceneryImage(120 + frame, 90), Compression::Rle, 60, 89));
   folder.writeArchive("QZSHAPES.FLX", {std::nullopt, shape, shape});
   const KeyScript script(200, KeyScriptItem{keys::right, 0});
-  const testing::InFolder in(folder.path());
+  const fixtures::InFolder in(folder.path());
   for (auto _ : state) {
     HeadlessPlatform platform(script);
     benchmark::DoNotOptimize(runViewer(platform));

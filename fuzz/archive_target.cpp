@@ -17,7 +17,7 @@
 
 namespace {
 
-using qzgfx::testing::GameFolder;
+using qzgfx::fixtures::GameFolder;
 
 constexpr char kArchiveName[] = "QZSHAPES.FLX";
 // A few bytes can make thousands of entries and frames that share their
@@ -29,7 +29,7 @@ constexpr std::int64_t kRowByteBudget = 8 << 20;
 constexpr int kMostFramesShown = 64;
 
 struct PaletteFolder {
-  PaletteFolder() { folder.writePalette(qzgfx::testing::testPalette()); }
+  PaletteFolder() { folder.writePalette(qzgfx::fixtures::testPalette()); }
   GameFolder folder;
 };
 
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first frame is shown at the start, and each Right shows the next.
   const int frames = framesToShow(game.folder.path() / "STATIC" / kArchiveName);
   const qzgfx::KeyScript script(std::max(frames - 1, 0), {qzgfx::keys::right, 0});
-  const auto run = qzgfx::testing::runViewerIn(game.folder, script);
+  const auto run = qzgfx::fixtures::runViewerIn(game.folder, script);
 
   // Damaged data may end the program, but only through its own exits.
   if (run.exitStatus == 0) return 0;

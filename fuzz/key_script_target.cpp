@@ -14,7 +14,7 @@
 
 namespace {
 
-using qzgfx::testing::GameFolder;
+using qzgfx::fixtures::GameFolder;
 
 // The demo game folder, made once. The viewer runs in it, so it is also
 // where the saved files go.
@@ -40,7 +40,7 @@ void removeSavedFiles(const std::filesystem::path& folder) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const DemoFolder demo;
-  const auto run = qzgfx::testing::runViewerIn(demo.folder, qzgfx::fuzz::keyScriptFromBytes({data, size}));
+  const auto run = qzgfx::fixtures::runViewerIn(demo.folder, qzgfx::fuzz::keyScriptFromBytes({data, size}));
   // The demo data is sound, so every run ends as the user ends it.
   if (run.exitStatus != 0) fail(("the viewer failed with \"" + run.trimmedText(1) + "\"").c_str());
   // The capture file lives only while a save runs.

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "fuzz_target.h"
+#include "panels/answer_number.h"
 #include "panels/text_item.h"
-#include "viewer/answer_number.h"
 
 namespace {
 

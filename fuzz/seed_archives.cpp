@@ -8,10 +8,10 @@
 namespace qzgfx::fuzz {
 namespace {
 
-using testing::countingShape;
-using testing::everyKindOfFrame;
-using testing::rowFrame;
-using testing::solidFrame;
+using fixtures::countingShape;
+using fixtures::everyKindOfFrame;
+using fixtures::rowFrame;
+using fixtures::solidFrame;
 
 constexpr std::size_t kEntryCountOffset = 84;
 constexpr std::size_t kEntryTableOffset = 128;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/viewer_state.h"
+#include "viewer/viewer.h"
 
 namespace qzgfx {
 

@@ -1,16 +1,14 @@
 #include "export/bmp_writer.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <filesystem>
 #include <string>
 
 #include "export/tones.h"
-#include "panels/panel.h"
 #include "panels/status_prompt.h"
 #include "platform/binary_file.h"
 #include "platform/cp437.h"
+#include "viewer/capture_file.h"
 #include "viewer/view_area.h"
 
 namespace qzgfx {
@@ -18,8 +16,6 @@ namespace {
 
 constexpr std::uint8_t kCaptureMarker = 0xFD;
 constexpr int kCaptureHeaderBytes = 7;
-constexpr int kLongestRowBytes = kScreenWidth + 3;
-constexpr int kMessageColour = 12;
 
 // The name is typed in the PC's character set; the file system's names are UTF-8.
 std::filesystem::path fileSystemName(std::string_view typed) {
@@ -43,58 +39,53 @@ bool writeCaptureFile(std::span<const std::uint8_t> image) {
 }  // namespace
 
 BmpHeader prepareBmpHeader(const Viewer& viewer) {
-  const SaveArea& area = viewer.state.saveArea;
-  return makeBmpHeader(area.x2 - area.x1 + 1, area.y2 - area.y1 + 1, viewer.display.palette());
+  const SaveArea& area = viewer.state.view.saveArea;
+  return makeBmpHeader(area.width(), area.height(), viewer.display.palette());
 }
 
 BmpWrite writeBmpFile(Viewer& viewer, const BmpHeader& header, std::string_view name) {
-  const SaveArea& area = viewer.state.saveArea;
+  const SaveArea& area = viewer.state.view.saveArea;
   ReplacingFile bmp;
   if (!bmp.create(fileSystemName(name))) return BmpWrite::FileFailed;
   bmp.write(header.leadingBytes);
 
   const int imageBytes = viewer.display.saveRegion(area.x1, area.y1, area.x1 + header.width - 1,
                                                    area.y1 + header.height - 1, viewer.regionBuffer);
-  std::array<std::uint8_t, kLongestRowBytes> row{};
-  const int rowBytes = header.width + header.padding;
-  if (imageBytes == 0 || rowBytes > kLongestRowBytes) return BmpWrite::FileFailed;
+  if (imageBytes == 0 || header.width + header.padding > kLongestBmpRowBytes) return BmpWrite::FileFailed;
   if (!writeCaptureFile(std::span(viewer.regionBuffer).first(imageBytes))) return BmpWrite::CaptureFailed;
 
-  // Reading the capture back from its last row up gives the BMP's bottom-up order.
+  // The rows come back from the capture file, last row first, in the BMP's order.
   InputFile capture;
   if (!capture.open(std::filesystem::path(kCaptureFileName)) || capture.length() != kCaptureHeaderBytes + imageBytes) {
     return BmpWrite::CaptureFailed;
   }
-  FilePosition position = static_cast<FilePosition>(capture.length() - header.width + 1);
-  const auto pixels = std::span(row).first(header.width);
-  for (int rowsLeft = header.height; rowsLeft > 0; --rowsLeft) {
-    capture.seek(position);
+  const FilePosition firstRow = kCaptureHeaderBytes + kRegionHeaderBytes + 1;
+  std::array<std::uint8_t, kScreenWidth> row{};
+  const auto rowAt = [&](int y) -> std::span<const std::uint8_t> {
+    const auto pixels = std::span(row).first(static_cast<std::size_t>(header.width));
+    capture.seek(firstRow + y * header.width);
     capture.read(pixels);
-    if (capture.pastEnd()) return BmpWrite::CaptureFailed;
-    bmp.write(std::span(row).first(rowBytes));
-    position -= header.width;
+    if (capture.pastEnd()) return {};
+    return pixels;
+  };
+  if (!writeBmpRows(header, rowAt, [&bmp](std::span<const std::uint8_t> bytes) { bmp.write(bytes); })) {
+    return BmpWrite::CaptureFailed;
   }
   capture.close();
   return bmp.commit() ? BmpWrite::Written : BmpWrite::FileFailed;
 }
 
-// Only a file goes: a folder of that name is not the capture file.
-void deleteCaptureFile() { ::unlink(std::string(kCaptureFileName).c_str()); }
-
 void showWriteFailure(Viewer& viewer, BmpWrite result, std::string_view name) {
-  Display& display = viewer.display;
   const std::string_view failed = result == BmpWrite::CaptureFailed ? kCaptureFileName : name;
-  viewer.platform.ringBell();
-  display.setTextColour(kMessageColour);
-  writeStatusRow(display, kStatusRow, "Cannot write " + std::string(failed));
-  writeStatusRow(display, kSecondStatusRow, "");
-  waitForKey(viewer);
+  showFailure(viewer, "Cannot write " + std::string(failed));
 }
 
 void saveAsBmp(Viewer& viewer) {
-  if (!StatusPrompt(viewer, "Save as: ")) return;
-  if (!viewer.state.answer.empty()) {
-    const std::string name = viewer.state.answer + ".BMP";
+  ModalScreen screen = viewer.modalScreen();
+  const auto answer = StatusPrompt(screen, "Save as: ");
+  if (!answer) return;
+  if (!answer->empty()) {
+    const std::string name = *answer + ".BMP";
     const BmpWrite result = writeBmpFile(viewer, prepareBmpHeader(viewer), name);
     deleteCaptureFile();
     if (result == BmpWrite::Written) {

@@ -2,13 +2,10 @@
 
 #include <string_view>
 
-#include "export/bmp_format.h"
-#include "viewer/viewer_state.h"
+#include "image/bmp_format.h"
+#include "viewer/viewer.h"
 
 namespace qzgfx {
-
-// Where a save keeps the save area's pixels while it writes them bottom-up.
-inline constexpr std::string_view kCaptureFileName = "BMP-SAVE.TMP";
 
 // The figures and colour table for the save area in the display's palette.
 BmpHeader prepareBmpHeader(const Viewer& viewer);
@@ -20,8 +17,6 @@ enum class BmpWrite { Written = 0, FileFailed = 1, CaptureFailed = 2 };
 // and the capture file, which it leaves for the caller to delete. The file
 // takes the place of one of that name only once it is complete.
 BmpWrite writeBmpFile(Viewer& viewer, const BmpHeader& header, std::string_view name);
-
-void deleteCaptureFile();
 
 // Tells the user that a save failed: the bell, and the name of the file that
 // could not be written on the status row until the next key.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "panels/panel.h"
+#include "platform/colours.h"
 
 namespace qzgfx {
 namespace {
@@ -10,45 +11,37 @@ namespace {
 constexpr PanelRect kMenuRect{94, 78, 216, 120};
 constexpr int kFirstRow = 11;
 constexpr int kTextColumn = 13;
-constexpr int kTextColour = 15;
 
-void chooseArchive(ViewerState& state, const ArchiveChoice& choice) {
-  state.archiveChoice = choice.choice;
-  state.archiveName = choice.name;
-  state.originX = choice.originX;
-  state.originY = choice.originY;
+const GameArchive* archiveOfKey(KeyPress key) {
+  for (const GameArchive& archive : kGameArchives) {
+    if (key == KeyPress::character(static_cast<std::uint8_t>('0' + archiveNumber(archive)))) return &archive;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
-void ArchiveMenu(Viewer& viewer) {
-  ViewerState& state = viewer.state;
-  Display& display = viewer.display;
-  openPanel(viewer, kMenuRect, true);
-  display.setTextColour(kTextColour);
+const GameArchive* ArchiveMenu(ModalScreen& screen) {
+  Display& display = screen.display;
+  openPanel(screen, kMenuRect, true);
+  display.setTextColour(kForeground);
   display.moveCursorToRow(kFirstRow);
   display.moveCursorToColumn(kTextColumn);
   display.printLine("Select new file");
   display.endLine();
-  for (const ArchiveChoice& choice : kArchiveChoices) {
+  for (const GameArchive& archive : kGameArchives) {
     display.moveCursorToColumn(kTextColumn);
-    display.printLine(std::to_string(choice.choice) + ". " + choice.name + ".FLX");
+    display.printLine(std::to_string(archiveNumber(archive)) + ". " + std::string(archive.name) + ".FLX");
   }
 
-  for (;;) {
-    state.key = waitForKey(viewer);
-    if (state.key.isCloseRequest()) return;
-    if (state.key == keys::escape) break;
-    const ArchiveChoice* chosen = nullptr;
-    for (const ArchiveChoice& choice : kArchiveChoices) {
-      if (state.key == KeyPress::character(static_cast<std::uint8_t>('0' + choice.choice))) chosen = &choice;
-    }
-    if (chosen != nullptr) {
-      chooseArchive(state, *chosen);
-      break;
+  while (const auto key = screen.keys.waitForKey()) {
+    const GameArchive* chosen = archiveOfKey(*key);
+    if (chosen != nullptr || *key == keys::escape) {
+      closePanel(screen, kMenuRect);
+      return chosen;
     }
   }
-  closePanel(viewer, kMenuRect);
+  return nullptr;
 }
 
 }  // namespace qzgfx

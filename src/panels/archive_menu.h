@@ -1,11 +1,12 @@
 #pragma once
 
-#include "viewer/viewer_state.h"
+#include "archive/game_archives.h"
+#include "viewer/modal_screen.h"
 
 namespace qzgfx {
 
-// F: picks one of the three archives with 1, 2 or 3; Esc keeps the one open.
-// The key loop opens the archive when the choice changed.
-void ArchiveMenu(Viewer& viewer);
+// F: the archives by number; returns the one picked with its number key, or
+// nothing for Esc or a closed window.
+const GameArchive* ArchiveMenu(ModalScreen& screen);
 
 }  // namespace qzgfx

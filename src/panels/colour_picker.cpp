@@ -3,7 +3,8 @@
 #include <string>
 
 #include "panels/panel.h"
-#include "viewer/view_area.h"
+#include "platform/colours.h"
+#include "viewer/screen_numbers.h"
 
 namespace qzgfx {
 namespace {
@@ -17,7 +18,6 @@ constexpr int kGridLeft = 96;
 constexpr int kGridTop = 32;
 constexpr int kReadoutRow = 21;
 constexpr int kReadoutColumn = 14;
-constexpr int kTextColour = 15;
 constexpr char kFullBlock = '\xDB';
 
 void drawSquareOutline(Display& display, int colour, int outlineColour) {
@@ -27,7 +27,7 @@ void drawSquareOutline(Display& display, int colour, int outlineColour) {
 }
 
 void showReadout(Display& display, int colour) {
-  display.setTextColour(kTextColour);
+  display.setTextColour(kForeground);
   display.moveCursor(kReadoutRow, kReadoutColumn);
   display.printLine(paddedNumber(colour, 3, '0'));
 }
@@ -55,41 +55,37 @@ int movedSelection(int colour, KeyPress key) {
 
 }  // namespace
 
-void ColourPicker(Viewer& viewer) {
-  ViewerState& state = viewer.state;
-  Display& display = viewer.display;
-  openPanel(viewer, kPickerRect, false);
+std::optional<int> ColourPicker(ModalScreen& screen, int backgroundColour) {
+  Display& display = screen.display;
+  openPanel(screen, kPickerRect, false);
   drawGrid(display);
-  int pickedColour = state.backgroundColour;
+  int pickedColour = backgroundColour;
   int flashColour = 0;
-  display.setTextColour(kTextColour);
+  display.setTextColour(kForeground);
   display.moveCursor(kReadoutRow, kGridColumn);
   display.printLine(std::string(kGridSize, ' '));
   showReadout(display, pickedColour);
 
-  for (;;) {
-    state.key = viewer.platform.pollKey();
-    // The outline steps through the palette once per poll, key or no key.
+  // The outline steps through the palette once per poll, key or no key.
+  const auto flash = [&] {
     drawSquareOutline(display, pickedColour, flashColour);
     flashColour = (flashColour + 1) % kPaletteEntries;
-    if (state.key.empty()) continue;
-    if (state.key.isCloseRequest()) return;
-    if (state.key == keys::enter) {
-      closePanel(viewer, kPickerRect);
-      state.backgroundColour = static_cast<std::int16_t>(pickedColour);
-      return;
+  };
+  while (const auto key = screen.keys.waitFlashing(flash)) {
+    if (*key == keys::enter) {
+      closePanel(screen, kPickerRect);
+      return pickedColour;
     }
-    if (state.key == keys::escape) {
-      closePanel(viewer, kPickerRect);
-      return;
-    }
-    const int moved = movedSelection(pickedColour, state.key);
+    if (*key == keys::escape) break;
+    const int moved = movedSelection(pickedColour, *key);
     if (moved != pickedColour) {
       drawSquareOutline(display, pickedColour, pickedColour);
       pickedColour = moved;
       showReadout(display, pickedColour);
     }
   }
+  if (!screen.keys.windowClosed()) closePanel(screen, kPickerRect);
+  return std::nullopt;
 }
 
 }  // namespace qzgfx

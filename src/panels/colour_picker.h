@@ -1,11 +1,14 @@
 #pragma once
 
-#include "viewer/viewer_state.h"
+#include <optional>
+
+#include "viewer/modal_screen.h"
 
 namespace qzgfx {
 
-// B: the 256 palette colours as a grid; the arrows pick one, Enter makes it
-// the background colour, Esc leaves the background as it was.
-void ColourPicker(Viewer& viewer);
+// B: the 256 palette colours as a grid, starting on the background colour;
+// the arrows pick one and Enter returns it. Esc, or a closed window, returns
+// nothing.
+std::optional<int> ColourPicker(ModalScreen& screen, int backgroundColour);
 
 }  // namespace qzgfx

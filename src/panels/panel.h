@@ -1,6 +1,8 @@
 #pragma once
 
-#include "viewer/viewer_state.h"
+#include <cstdint>
+
+#include "viewer/modal_screen.h"
 
 namespace qzgfx {
 
@@ -14,15 +16,10 @@ struct PanelRect {
 };
 
 // Keeps what lies under the box in the region buffer, then draws its outline
-// and, when filled, clears its body to colour 0.
-void openPanel(Viewer& viewer, const PanelRect& rect, bool filled);
+// and, when filled, clears its body to black.
+void openPanel(ModalScreen& screen, const PanelRect& rect, bool filled);
 
 // Puts back exactly the pixels the box covered.
-void closePanel(Viewer& viewer, const PanelRect& rect);
-
-// Polls until a key comes and returns it. A close request is also kept in
-// the viewer's key, so that every modal loop leaves at once and the key loop
-// ends the program.
-KeyPress waitForKey(Viewer& viewer);
+void closePanel(ModalScreen& screen, const PanelRect& rect);
 
 }  // namespace qzgfx

@@ -2,14 +2,13 @@
 
 #include <string>
 
-#include "panels/panel.h"
 #include "panels/text_item.h"
+#include "platform/colours.h"
 #include "viewer/view_area.h"
 
 namespace qzgfx {
 namespace {
 
-constexpr int kTextColour = 15;
 constexpr std::size_t kRowCells = kGraphicsTextColumns;
 constexpr std::size_t kLongestLine = 255;
 constexpr std::string_view kRedo = "Redo from start";
@@ -77,25 +76,20 @@ class LineEntry {
 
 }  // namespace
 
-bool StatusPrompt(Viewer& viewer, std::string_view promptText) {
-  Display& display = viewer.display;
-  display.setTextColour(kTextColour);
+std::optional<std::string> StatusPrompt(ModalScreen& screen, std::string_view promptText) {
+  Display& display = screen.display;
+  display.setTextColour(kForeground);
   writeStatusRow(display, kStatusRow, "");
   writeStatusRow(display, kSecondStatusRow, "");
   LineEntry entry(display, promptText);
   for (;;) {
     entry.start();
-    for (KeyPress key = waitForKey(viewer); key != keys::enter; key = waitForKey(viewer)) {
-      if (key.isCloseRequest()) {
-        viewer.state.answer.clear();
-        return false;
-      }
-      if (!entry.press(key)) viewer.platform.ringBell();
+    for (auto key = screen.keys.waitForKey(); key != keys::enter; key = screen.keys.waitForKey()) {
+      // A half-typed line is never acted on.
+      if (!key) return std::nullopt;
+      if (!entry.press(*key)) screen.keys.ringBell();
     }
-    if (auto item = readTextItem(entry.typed())) {
-      viewer.state.answer = std::move(*item);
-      return true;
-    }
+    if (auto item = readTextItem(entry.typed())) return item;
     entry.refuse();
   }
 }

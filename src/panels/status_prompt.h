@@ -1,16 +1,17 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
-#include "viewer/viewer_state.h"
+#include "viewer/modal_screen.h"
 
 namespace qzgfx {
 
-// Asks for a line of text on the status rows, behind promptText, and stores
-// its text item in answer (empty for an empty line). A line whose item is
-// followed by more is refused with "Redo from start" and asked for again.
-// Returns false, with an empty answer, when the user closed the window
-// before pressing Enter: a half-typed line is never acted on.
-bool StatusPrompt(Viewer& viewer, std::string_view promptText);
+// Asks for a line of text on the status rows, behind promptText, and returns
+// its text item (empty for an empty line). A line whose item is followed by
+// more is refused with "Redo from start" and asked for again. Returns
+// nothing when the user closed the window before pressing Enter.
+std::optional<std::string> StatusPrompt(ModalScreen& screen, std::string_view promptText);
 
 }  // namespace qzgfx

@@ -250,4 +250,16 @@ bool overwriteOwnFile(const std::filesystem::path& path, std::initializer_list<s
   return ::close(descriptor) == 0 && written;
 }
 
+bool isReadableFile(const std::filesystem::path& path) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor < 0) return false;
+  struct stat status {};
+  const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  ::close(descriptor);
+  return regular;
+}
+
+// unlink never removes a folder.
+void removeOwnFile(const std::filesystem::path& path) { ::unlink(path.c_str()); }
+
 }  // namespace qzgfx

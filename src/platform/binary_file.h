@@ -126,4 +126,10 @@ bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint
 // name makes it fail. A failed write may leave the file cut short.
 bool overwriteOwnFile(const std::filesystem::path& path, std::initializer_list<std::span<const std::uint8_t>> parts);
 
+// Whether a regular file of the name is there and may be opened for reading.
+bool isReadableFile(const std::filesystem::path& path);
+
+// Removes a working file of the program's own; a folder of the name stays.
+void removeOwnFile(const std::filesystem::path& path);
+
 }  // namespace qzgfx

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/colours.h"
 #include "platform/glyphs.h"
 
 namespace qzgfx {
 namespace {
 
 constexpr std::uint8_t kBlank = ' ';
-constexpr std::uint8_t kDefaultTextColour = 15;
 constexpr int kLastWindowRow = 24;
 
 bool onScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
@@ -35,7 +35,7 @@ Display::Display() { clearTextScreen(); }
 void Display::enterGraphicsMode() {
   mode_ = ScreenMode::Graphics;
   clearScreen();
-  textColour_ = kDefaultTextColour;
+  textColour_ = kForeground;
 }
 
 void Display::leaveToTextMode() {

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/colours.h"
 #include "platform/palette.h"
 #include "platform/pixel_runs.h"
 
@@ -93,7 +94,7 @@ class Display {
   std::array<std::uint8_t, kTextRows * kTextScreenColumns> textScreen_{};
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
-  std::uint8_t textColour_ = 15;
+  std::uint8_t textColour_ = kForeground;
   std::uint64_t pixelRevision_ = 0;
   std::uint64_t paletteRevision_ = 0;
 };

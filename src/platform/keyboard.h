@@ -8,7 +8,8 @@ namespace qzgfx {
 // special key, which the PC keyboard reports as NUL followed by its scan code.
 // A close request means the user has gone (the window was closed, or a key
 // script ran out); every loop that reads keys leaves through its own way out,
-// and the key loop quits.
+// and the key loop quits. The mouse wheel comes this way too, as a key of
+// its own that only the key loop takes.
 class KeyPress {
  public:
   constexpr KeyPress() = default;
@@ -16,11 +17,15 @@ class KeyPress {
   static constexpr KeyPress character(std::uint8_t code) { return {Kind::Character, code}; }
   static constexpr KeyPress extended(std::uint8_t scanCode) { return {Kind::Extended, scanCode}; }
   static constexpr KeyPress closeRequest() { return {Kind::CloseRequest, 0}; }
+  // A turn of the mouse wheel, one notch: away from the user (up) or towards them (down).
+  static constexpr KeyPress wheelUp() { return {Kind::Wheel, 0}; }
+  static constexpr KeyPress wheelDown() { return {Kind::Wheel, 1}; }
 
   constexpr bool empty() const { return kind_ == Kind::Empty; }
   constexpr bool isCharacter() const { return kind_ == Kind::Character; }
   constexpr bool isExtended() const { return kind_ == Kind::Extended; }
   constexpr bool isCloseRequest() const { return kind_ == Kind::CloseRequest; }
+  constexpr bool isWheel() const { return kind_ == Kind::Wheel; }
   // The character code, or the scan code of a special key.
   constexpr std::uint8_t code() const { return code_; }
 
@@ -33,7 +38,7 @@ class KeyPress {
   constexpr bool operator==(const KeyPress&) const = default;
 
  private:
-  enum class Kind : std::uint8_t { Empty = 0, Character = 1, Extended = 2, CloseRequest = 3 };
+  enum class Kind : std::uint8_t { Empty = 0, Character = 1, Extended = 2, CloseRequest = 3, Wheel = 4 };
   constexpr KeyPress(Kind kind, std::uint8_t code) : kind_(kind), code_(code) {}
 
   Kind kind_ = Kind::Empty;
@@ -63,6 +68,9 @@ constexpr KeyPress function(int number) { return KeyPress::extended(static_cast<
 inline constexpr KeyPress f1 = function(1);
 inline constexpr KeyPress f2 = function(2);
 inline constexpr KeyPress f3 = function(3);
+
+inline constexpr KeyPress wheelUp = KeyPress::wheelUp();
+inline constexpr KeyPress wheelDown = KeyPress::wheelDown();
 
 }  // namespace keys
 }  // namespace qzgfx

@@ -9,13 +9,20 @@ constexpr FilePosition kPaletteDataPosition = 5;
 
 }  // namespace
 
-Palette readPaletteFile(const std::filesystem::path& path) {
-  Palette palette{};
+std::optional<Palette> readPaletteFile(const std::filesystem::path& path, std::string& problem) {
   InputFile file;
-  if (file.open(path)) {
-    file.seek(kPaletteDataPosition);
-    file.read(palette);
+  if (!file.open(path)) {
+    problem = "cannot be read";
+    return std::nullopt;
   }
+  if (file.length() < kPaletteFileBytes) {
+    problem =
+        "is too short: " + std::to_string(file.length()) + " of its " + std::to_string(kPaletteFileBytes) + " bytes";
+    return std::nullopt;
+  }
+  Palette palette{};
+  file.seek(kPaletteDataPosition);
+  file.read(palette);
   return palette;
 }
 

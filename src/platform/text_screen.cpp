@@ -18,19 +18,15 @@ std::string withoutTrailingBlanks(std::string text) {
   return text;
 }
 
-std::string textScreenLines(const Display& display) {
-  std::string lines;
-  std::string blankRows;
+std::string exitText(const Display& display) {
+  if (display.mode() == ScreenMode::Graphics) return {};
+  int lastRow = 0;
   for (int row = 1; row <= kTextRows; ++row) {
-    const std::string line = withoutTrailingBlanks(textScreenRow(display, row));
-    if (line.empty()) {
-      blankRows += '\n';
-      continue;
-    }
-    lines += blankRows + line + '\n';
-    blankRows.clear();
+    if (!withoutTrailingBlanks(textScreenRow(display, row)).empty()) lastRow = row;
   }
-  return lines;
+  std::string text;
+  for (int row = 1; row <= lastRow; ++row) text += withoutTrailingBlanks(textScreenRow(display, row)) + '\n';
+  return text;
 }
 
 }  // namespace qzgfx

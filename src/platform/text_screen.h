@@ -13,9 +13,9 @@ std::string textScreenRow(const Display& display, int row);
 // A row as the terminal shows it: without its trailing blanks.
 std::string withoutTrailingBlanks(std::string text);
 
-// The text screen as the exits leave it for the user to read: its rows up
-// to the last one that holds anything, each without its trailing blanks and
-// ended by a line feed.
-std::string textScreenLines(const Display& display);
+// What the program leaves on the text screen when it ends, as lines for the
+// terminal: every row up to the last one that holds anything. Nothing while
+// the screen is still in graphics mode.
+std::string exitText(const Display& display);
 
 }  // namespace qzgfx

@@ -1,15 +1,12 @@
 #include "viewer/exits.h"
 
 #include <array>
+#include <string>
+
+#include "viewer/capture_file.h"
 
 namespace qzgfx {
 namespace {
-
-constexpr std::array<std::string_view, 3> kTitleLines = {
-    "QZGFX 1.0 - graphics viewer for QZ",
-    "Shows the shapes, gumps and fonts of QZ and saves them as BMP files.",
-    "Free software under the MIT licence.",
-};
 
 template <typename Lines>
 Step leaveWith(Viewer& viewer, const Lines& lines, Step end) {
@@ -21,9 +18,17 @@ Step leaveWith(Viewer& viewer, const Lines& lines, Step end) {
 
 }  // namespace
 
-Step Quit(Viewer& viewer) { return leaveWith(viewer, kTitleLines, Step::EndSuccess); }
+Step Quit(Viewer& viewer) {
+  static const std::array<std::string, 3> kTitleLines = {
+      "QZGFX 1.0 - graphics viewer for QZ",
+      "Shows the " + archiveContentsList() + " of QZ and saves them as BMP files.",
+      "Free software under the MIT licence.",
+  };
+  return leaveWith(viewer, kTitleLines, Step::EndSuccess);
+}
 
 Step endWithMessage(Viewer& viewer, std::initializer_list<std::string_view> lines) {
+  if (viewer.state.batch.running()) deleteCaptureFile();
   return leaveWith(viewer, lines, Step::EndFailure);
 }
 

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "viewer/viewer_state.h"
+#include "viewer/viewer.h"
 
 namespace qzgfx {
 
@@ -14,7 +14,8 @@ namespace qzgfx {
 // Esc, or the user closing the window: the title lines, and success.
 Step Quit(Viewer& viewer);
 
-// A failure exit: the lines on a cleared text screen, and failure.
+// A failure exit: the lines on a cleared text screen, and failure. A batch
+// run that ends here leaves no capture file behind.
 Step endWithMessage(Viewer& viewer, std::initializer_list<std::string_view> lines);
 
 }  // namespace qzgfx

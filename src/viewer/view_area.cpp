@@ -2,18 +2,13 @@
 
 #include <string>
 
-#include "archive/frame_decoder.h"
-#include "export/bmp_writer.h"
-#include "export/tag_list.h"
+#include "platform/colours.h"
 #include "viewer/exits.h"
+#include "viewer/screen_numbers.h"
 
 namespace qzgfx {
 namespace {
 
-constexpr int kLineColour = 15;
-constexpr int kSaveAreaColour = 23;
-constexpr int kStatusColour = 15;
-constexpr int kTagColour = 12;
 constexpr int kTagColumn = 32;
 constexpr std::size_t kSizeTextWidth = 29;
 
@@ -36,59 +31,73 @@ std::string printedNumber(int value) {
 Step DrawFrame(Viewer& viewer) {
   ViewerState& state = viewer.state;
   Display& display = viewer.display;
-  const FrameHeaderRead read = readFrameHeader(viewer.archive, viewer.shapeFrames, state.frameCount, state.frameIndex,
-                                               state.frameHeader, viewer.rowStarts);
-  if (read == FrameHeaderRead::UnknownCompression) {
-    // A batch run that ends here leaves no capture file behind.
-    if (state.batchMode == 1) deleteCaptureFile();
-    return endWithMessage(viewer, {"Unknown compression type:" + printedNumber(state.frameHeader.compression)});
+  ArchiveReader& archive = viewer.archive;
+  if (archive.loadFrame(state.shown.frameIndex) == FrameHeaderRead::UnknownCompression) {
+    return endWithMessage(viewer, {"Unknown compression type:" + printedNumber(archive.header().compression)});
   }
 
-  state.frameLeft = state.originX - state.frameHeader.xOffset;
-  state.frameTop = state.originY - state.frameHeader.yOffset;
-  display.fillBox(kViewLeft, kViewTop, kViewRight, kViewBottom, state.backgroundColour);
-  if (state.centreLinesOn != 0) {
+  ShownImage& shown = state.shown;
+  const ViewOptions& view = state.view;
+  const GameArchive& origin = *state.archive;
+  shown.frameLeft = origin.originX - archive.header().xOffset;
+  shown.frameTop = origin.originY - archive.header().yOffset;
+  // A frame larger than the view drew over its outline and the strip under
+  // it; every drawing starts again from the view as a fresh start shows it.
+  drawViewOutline(display);
+  display.fillBox(kViewLeft, kViewTop, kViewRight, kViewBottom, view.backgroundColour);
+  if (view.centreLinesOn) {
     // The lines cross at the archive's origin point, not at the centre of the screen.
-    display.drawLine(state.originX, kViewTop, state.originX, kViewBottom, kLineColour);
-    display.drawLine(kViewLeft, state.originY, kViewRight, state.originY, kLineColour);
+    display.drawLine(origin.originX, kViewTop, origin.originX, kViewBottom, kForeground);
+    display.drawLine(kViewLeft, origin.originY, kViewRight, origin.originY, kForeground);
   }
-  if (state.saveAreaBoxOn != 0) {
-    const SaveArea& area = state.saveArea;
-    display.drawBox(area.x1, area.y1, area.x2, area.y2, kSaveAreaColour);
+  if (view.saveAreaBoxOn) {
+    const SaveArea& area = view.saveArea;
+    display.drawBox(area.x1, area.y1, area.x2, area.y2, kSaveAreaOutline);
   }
   // A batch run keeps its progress text on the status rows.
-  if (state.batchMode != 1) drawStatusLine(viewer);
-  decodeFrame(viewer.archive, state.frameHeader, viewer.rowStarts, state.frameLeft, state.frameTop, display);
-  return state.batchMode == 1 ? Step::BatchStep : Step::AwaitKey;
+  if (!state.batch.running()) drawStatusLine(viewer);
+  archive.drawFrame(shown.frameLeft, shown.frameTop, display);
+  return state.batch.running() ? Step::BatchStep : Step::AwaitKey;
 }
 
 void drawStatusLine(Viewer& viewer) {
   const ViewerState& state = viewer.state;
+  const ShownImage& shown = state.shown;
+  const ArchiveReader& archive = viewer.archive;
   Display& display = viewer.display;
-  display.setTextColour(kStatusColour);
+  display.setTextColour(kForeground);
   writeStatusRow(display, kStatusRow,
-                 "Type: " + std::to_string(state.entryIndex) + "/" + std::to_string(state.lastEntryIndex) +
-                     "  Frame: " + std::to_string(state.frameIndex) + "/" + std::to_string(state.frameCount - 1));
+                 "Type: " + std::to_string(shown.entryIndex) + "/" + std::to_string(archive.lastEntryIndex()) +
+                     "  Frame: " + std::to_string(shown.frameIndex) + "/" + std::to_string(archive.frameCount() - 1));
   writeStatusRow(
       display, kSecondStatusRow,
-      paddedTo("Size: " + std::to_string(state.frameHeader.width) + "x" + std::to_string(state.frameHeader.height),
+      paddedTo("Size: " + std::to_string(archive.header().width) + "x" + std::to_string(archive.header().height),
                kSizeTextWidth) +
           "F1 for help");
-  if (const auto tag = findTag(viewer.tags, state.tagCount, state.entryIndex, state.frameIndex)) {
-    display.setTextColour(kTagColour);
+  if (const auto tag = state.tags.find({shown.entryIndex, shown.frameIndex})) {
+    display.setTextColour(kEmphasis);
     display.moveCursor(kStatusRow, kTagColumn);
-    display.printText("Tag:" + twoDigitNumber(*tag) + "/" + twoDigitNumber(state.tagCount - 1));
+    display.printText("Tag:" + twoDigitNumber(*tag) + "/" + twoDigitNumber(state.tags.count() - 1));
   }
+}
+
+void showFailure(Viewer& viewer, std::string_view text) {
+  Display& display = viewer.display;
+  viewer.keys.ringBell();
+  display.setTextColour(kEmphasis);
+  writeStatusRow(display, kStatusRow, text);
+  writeStatusRow(display, kSecondStatusRow, "");
+  viewer.keys.waitForKey();
+}
+
+void drawViewOutline(Display& display) {
+  display.drawBox(0, 0, kScreenWidth - 1, kViewBottom + 1, kForeground);
+  display.fillBox(0, kViewBottom + 2, kScreenWidth - 1, kViewBottom + 2, kBlack);
 }
 
 void writeStatusRow(Display& display, int row, std::string_view text) {
   display.moveCursor(row, 1);
   display.printText(paddedTo(std::string(text.substr(0, kGraphicsTextColumns)), kGraphicsTextColumns));
-}
-
-std::string paddedNumber(int value, int width, char fill) {
-  const std::string text = std::string(static_cast<std::size_t>(width - 1), fill) + std::to_string(value);
-  return text.substr(text.size() - static_cast<std::size_t>(width));
 }
 
 }  // namespace qzgfx

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
-#include "viewer/viewer_state.h"
+#include "viewer/viewer.h"
 
 namespace qzgfx {
 
@@ -17,20 +16,24 @@ inline constexpr int kViewBottom = 181;
 inline constexpr int kStatusRow = 24;
 inline constexpr int kSecondStatusRow = 25;
 
-// A number in width cells as the screens show it: the last width characters
-// of width - 1 fill characters followed by its digits, so that 7 in three
-// cells filled with "0" reads 007.
-std::string paddedNumber(int value, int width, char fill);
-
 // Writes text over a whole status row from column 1, cut or padded with
 // blanks to its 40 cells and never with a line break, so that nothing of an
 // earlier text stays and the screen never scrolls.
 void writeStatusRow(Display& display, int row, std::string_view text);
 
-// Draws the shown frame on the view area with its status rows.
+// Draws the shown frame on the view area with its status rows; a batch run
+// keeps its own text on them and goes on to write the image.
 Step DrawFrame(Viewer& viewer);
 
 // Rewrites status rows 24 and 25.
 void drawStatusLine(Viewer& viewer);
+
+// Tells the user that something could not be done: the bell, and the text
+// on status row 24 in the colour of emphasis, until the next key.
+void showFailure(Viewer& viewer, std::string_view text);
+
+// The outline of the view area and the black strip under it, as start-up
+// leaves them.
+void drawViewOutline(Display& display);
 
 }  // namespace qzgfx

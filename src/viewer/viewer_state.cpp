@@ -1,9 +1,16 @@
 #include "viewer/viewer_state.h"
 
+#include <utility>
+
 namespace qzgfx {
 
-std::string archivePath(std::string_view archiveName) { return "STATIC\\" + std::string(archiveName) + ".FLX"; }
-
-std::string archivePath(const ViewerState& state) { return archivePath(state.archiveName); }
+void BatchRun::start(std::string baseName, int tagTotal, std::int16_t loadedEntry, const BmpHeader& header) {
+  running_ = true;
+  baseName_ = std::move(baseName);
+  tagTotal_ = tagTotal;
+  tagNumber_ = 0;
+  loadedEntry_ = loadedEntry;
+  header_ = header;
+}
 
 }  // namespace qzgfx

@@ -1,127 +1,105 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
-#include "archive/archive_index.h"
-#include "archive/shape_frames.h"
-#include "export/bmp_format.h"
-#include "export/tag_list.h"
-#include "platform/binary_file.h"
-#include "platform/keyboard.h"
-#include "platform/platform.h"
+#include "archive/game_archives.h"
+#include "image/bmp_format.h"
+#include "viewer/tag_list.h"
 
 namespace qzgfx {
 
+// The rectangle of the screen that S saves, corners included; it always lies
+// inside the view area.
 struct SaveArea {
   std::int16_t x1 = 1;
   std::int16_t y1 = 1;
   std::int16_t x2 = 318;
   std::int16_t y2 = 181;
+
+  std::int16_t width() const { return static_cast<std::int16_t>(x2 - x1 + 1); }
+  std::int16_t height() const { return static_cast<std::int16_t>(y2 - y1 + 1); }
 };
 
-// The three archives the viewer can show, each with the screen point where
-// its frames' origins go.
-struct ArchiveChoice {
-  std::int16_t choice;
-  const char* name;
-  std::int16_t originX;
-  std::int16_t originY;
-};
-inline constexpr ArchiveChoice kArchiveChoices[] = {
-    {1, "QZSHAPES", 160, 158},
-    {2, "QZGUMPS", 2, 2},
-    {3, "QZFONTS", 1, 14},
-};
-
-// The working values of one batch run of the tagged images.
-struct BatchRun {
-  std::string baseName;
-  std::int16_t tagTotal = 0;
-  // The tag number (0 for the first) of the image being written.
-  std::int16_t tagNumber = 0;
-  // The entry whose shape is loaded, so that tags of one entry in a row are
-  // drawn without loading it again.
-  std::int16_t loadedEntry = 0;
-  // Worked out once for the whole run: neither the save area nor the
-  // palette changes while it runs.
-  BmpHeader header;
-};
-
-// Everything the viewer knows about what it shows, in one record.
-struct ViewerState {
+// How the user has set up the view: its background, the two lines it may
+// show, and the save area.
+struct ViewOptions {
   std::int16_t backgroundColour = 255;
-  std::int16_t centreLinesOn = 0;
-  std::int16_t saveAreaBoxOn = 0;
+  bool centreLinesOn = false;
+  bool saveAreaBoxOn = false;
   SaveArea saveArea;
-  std::int16_t archiveChoice = kArchiveChoices[0].choice;
-  std::string archiveName = kArchiveChoices[0].name;
-  std::int16_t originX = kArchiveChoices[0].originX;
-  std::int16_t originY = kArchiveChoices[0].originY;
-  std::int16_t tagCount = 0;
-  std::int16_t batchMode = 0;
+};
+
+// The image on the screen, and how the next load picks one.
+struct ShownImage {
   std::int16_t entryIndex = 0;
   std::int16_t frameIndex = 0;
-  std::int16_t lastEntryIndex = -1;
+  // +1 or -1: the way the last move went, which empty entries are passed over in.
   std::int16_t direction = 1;
-  std::int16_t frameCount = 0;
-  std::int16_t landOnLastFrame = 0;
-  // 1 = the next load shows entryIndex and frameIndex exactly as they are,
-  // also when the open archive has no such entry or frame: a tag step, or
-  // the return from a batch run.
-  std::int16_t showStoredPosition = 0;
-  FrameHeader frameHeader;
-  // Kept in 32 bits: a frame whose offsets put it far off the screen must
-  // stay off it rather than wrap round onto the view.
+  // The next load shows the shape's last frame: a step left past frame 0.
+  bool landOnLastFrame = false;
+  // The next load shows entryIndex and frameIndex exactly as they are, also
+  // when the open archive has no such entry or frame: a tag step, a batch
+  // run, or the return from one.
+  bool showStoredPosition = false;
+  // Where the last drawing put the frame's column 0, row 0. Kept in 32 bits:
+  // a frame whose offsets put it far off the screen must stay off it rather
+  // than wrap round onto the view.
   std::int32_t frameLeft = 0;
   std::int32_t frameTop = 0;
+};
+
+// What one pass of the key loop notes before the key, so that it can tell
+// afterwards what the key changed.
+struct KeyPass {
   std::int16_t previousFrameIndex = 0;
   std::int16_t previousEntryIndex = 0;
   std::int16_t previousBackgroundColour = 0;
-  std::int16_t previousArchiveChoice = 0;
-  std::int16_t redrawRequested = 0;
-  KeyPress key;
-  std::string answer;
-  BatchRun batch;
+  const GameArchive* previousArchive = nullptr;
+  // A key asked for the frame to be drawn again.
+  bool redrawRequested = false;
 };
 
-// The game's file name of an archive ("STATIC\QZSHAPES.FLX"), and of the
-// open one, as the messages show it.
-std::string archivePath(std::string_view archiveName);
-std::string archivePath(const ViewerState& state);
+// One batch run of the tagged images.
+class BatchRun {
+ public:
+  bool running() const { return running_; }
+  void start(std::string baseName, int tagTotal, std::int16_t loadedEntry, const BmpHeader& header);
+  void stop() { running_ = false; }
 
-// The one store for a saved rectangle of the screen, large enough for all of
-// it. The panels, the save-area editor and the BMP writer take turns with it;
-// each overwrites what the one before left.
-using RegionBuffer = std::array<std::uint8_t, kFullScreenRegionBytes>;
+  const std::string& baseName() const { return baseName_; }
+  int tagTotal() const { return tagTotal_; }
+  bool done() const { return tagNumber_ >= tagTotal_; }
+  // The tag number (0 for the first) of the image being written.
+  int tagNumber() const { return tagNumber_; }
+  void nextTag() { ++tagNumber_; }
+  // The entry whose shape is loaded, so that tags of one entry in a row are
+  // drawn without loading it again.
+  std::int16_t loadedEntry() const { return loadedEntry_; }
+  void setLoadedEntry(std::int16_t entry) { loadedEntry_ = entry; }
+  // Worked out once for the whole run: neither the save area nor the
+  // palette changes while it runs.
+  const BmpHeader& header() const { return header_; }
 
-// One run of the viewer: its state, the tables made once at start-up, the
-// open archive and the machine it runs on.
-struct Viewer {
-  explicit Viewer(Platform& platform) : platform(platform), display(platform.display()) {}
+ private:
+  bool running_ = false;
+  std::string baseName_;
+  int tagTotal_ = 0;
+  int tagNumber_ = 0;
+  std::int16_t loadedEntry_ = 0;
+  BmpHeader header_;
+};
 
-  Platform& platform;
-  Display& display;
-  ViewerState state;
-  ArchiveIndex archiveIndex;
-  ShapeFrameTable shapeFrames;
-  RowStartTable rowStarts;
-  RegionBuffer regionBuffer{};
+// Everything the viewer knows about what it shows, in one record of parts
+// that each keep their own rules.
+struct ViewerState {
+  ViewOptions view;
+  // The open archive, which also gives the origin of its frames.
+  const GameArchive* archive = &kGameArchives[0];
+  ShownImage shown;
+  KeyPass pass;
   TagList tags;
-  InputFile archive;
-};
-
-// The steps of the viewer's cycle, and the two ways the program ends.
-enum class Step {
-  OpenArchive = 0,
-  LoadShape = 1,
-  DrawFrame = 2,
-  AwaitKey = 3,
-  BatchStep = 4,
-  EndSuccess = 5,
-  EndFailure = 6,
+  BatchRun batch;
 };
 
 }  // namespace qzgfx

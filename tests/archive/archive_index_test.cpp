@@ -29,7 +29,7 @@ class ArchiveIndexTest : public ::testing::Test {
     return readArchiveIndex(archive, index);
   }
 
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   InputFile archive;
   ArchiveIndex index;
 };

@@ -101,7 +101,7 @@ class DemoFramesTest : public ::testing::TestWithParam<std::string> {
     }
   }
 
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   InputFile archive;
   std::unique_ptr<ArchiveIndex> index = std::make_unique<ArchiveIndex>();
   std::unique_ptr<ShapeFrameTable> frames = std::make_unique<ShapeFrameTable>();

@@ -61,7 +61,7 @@ class RowDecoding : public ::testing::Test {
     return canvas.picture();
   }
 
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   InputFile archive;
   FrameHeader header;
   RowStartTable rows;
@@ -159,7 +159,7 @@ TEST_F(RowDecoding, PixelsOffTheScreenAreDropped) {
 }
 
 TEST(FrameDecoderTest, RowsAreFoundThroughTheirStartsAndDrawnTopToBottom) {
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   folder.writeFile("rows.bin", {9, 9, 1, 2, 21, 22, 9, 0, 2, 11, 12, 1});
   InputFile archive;
   ASSERT_TRUE(archive.open(folder.path() / "rows.bin"));
@@ -225,7 +225,7 @@ class DamagedFrameTest : public ::testing::TestWithParam<DamagedFrame> {};
 
 TEST_P(DamagedFrameTest, DrawingReadsABoundedNumberOfBytes) {
   const DamagedFrame& c = GetParam();
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   const auto path = folder.path() / "huge.flx";
   writeDamagedArchive(path, c);
   InputFile archive;

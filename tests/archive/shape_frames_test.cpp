@@ -35,7 +35,7 @@ class ShapeFramesTest : public ::testing::Test {
     return readFrameHeader(archive, frames, frameCount, frameIndex, header, rows);
   }
 
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   InputFile archive;
   ShapeFrameTable frames;
   FrameHeader header;

@@ -29,14 +29,14 @@ namespace qzgfx {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::capture;
-using testing::ChildProcess;
-using testing::Command;
-using testing::GameFolder;
-using testing::Picture;
-using testing::readText;
-using testing::VirtualDisplay;
-using testing::WindowId;
+using fixtures::capture;
+using fixtures::ChildProcess;
+using fixtures::Command;
+using fixtures::GameFolder;
+using fixtures::Picture;
+using fixtures::readText;
+using fixtures::VirtualDisplay;
+using fixtures::WindowId;
 
 // How the run ends: Esc in the key loop, or the window closed by the user
 // through the window system.
@@ -104,7 +104,7 @@ const WindowCase kCases[] = {
      .keys = {"Alt+Enter", "Alt+Enter", "Alt+Enter", "]"}},
     {.name = "AltEnterUnderAWindowManagerFillsTheScreenAtFourTimes",
      .keys = {"Alt+Enter", "Right"},
-     .windowSize = {testing::kDisplayWidth, testing::kDisplayHeight},
+     .windowSize = {fixtures::kDisplayWidth, fixtures::kDisplayHeight},
      .windowManager = true},
     {.name = "AltEnterTwiceUnderAWindowManagerGivesTheWindowBack",
      .keys = {"Alt+Enter", "Alt+Enter", "Right"},
@@ -211,7 +211,7 @@ std::string asanOptions() {
   return (options == nullptr ? "" : options) + std::string(kSanitizerOptions);
 }
 
-std::string describe(const testing::Sound& sound) {
+std::string describe(const fixtures::Sound& sound) {
   std::ostringstream text;
   text << sound.frequencyHz << " Hz for " << sound.sampleCount << " samples from sample " << sound.firstSample;
   return text.str();
@@ -311,11 +311,11 @@ TEST_P(RealWindow, ShowsAndLeavesWhatTheReplayDoes) {
                                                      {"ASAN_OPTIONS", asanOptions()}}),
                               {{1, outFile()}, {2, errFile()}}});
   ASSERT_TRUE(viewer.started());
-  const std::optional<WindowId> window = testing::shownWindowOf(*display_, viewer.pid(), kWindowLimit);
+  const std::optional<WindowId> window = fixtures::shownWindowOf(*display_, viewer.pid(), kWindowLimit);
   ASSERT_TRUE(window) << "no window shown; " << readText(errFile());
   ASSERT_TRUE(waitUntilTheWindowShows(*window, *startScreen, {960, 600}))
       << "the start screen at 3x is not shown: " << lastWrong_;
-  ASSERT_TRUE(testing::focus(*display_, *window));
+  ASSERT_TRUE(fixtures::focus(*display_, *window));
 
   // Where the sound file had got to as each key was pressed: what is before
   // a key's mark was played before the key.
@@ -324,7 +324,7 @@ TEST_P(RealWindow, ShowsAndLeavesWhatTheReplayDoes) {
     const auto arguments = xdotoolFor(key);
     ASSERT_TRUE(arguments) << "no key to press for " << key;
     soundMarks.push_back(sizeOf(soundFile()));
-    ASSERT_TRUE(testing::runXdotool(*display_, *arguments)) << key;
+    ASSERT_TRUE(fixtures::runXdotool(*display_, *arguments)) << key;
   }
   if (row.sameScreen) {
     EXPECT_TRUE(waitUntilTheWindowShows(*window, *endScreen, row.windowSize))
@@ -347,9 +347,9 @@ TEST_P(RealWindow, ShowsAndLeavesWhatTheReplayDoes) {
   }
 
   if (row.ending == Ending::Esc) {
-    ASSERT_TRUE(testing::runXdotool(*display_, {"key", "Escape"}));
+    ASSERT_TRUE(fixtures::runXdotool(*display_, {"key", "Escape"}));
   } else {
-    ASSERT_TRUE(testing::askToClose(*display_, *window)) << "the window takes no close request";
+    ASSERT_TRUE(fixtures::askToClose(*display_, *window)) << "the window takes no close request";
   }
   EXPECT_EQ(viewer.exitStatus(kExitLimit), 0) << readText(errFile());
   EXPECT_EQ(readText(outFile()), kTitleLines);
@@ -363,15 +363,15 @@ TEST_P(RealWindow, ShowsAndLeavesWhatTheReplayDoes) {
   for (const auto& [name, bytes] : written) EXPECT_TRUE(replayed.contains(name)) << name << " was not replayed";
   for (const std::string_view name : row.writes) EXPECT_TRUE(written.contains(std::string(name))) << name << " missing";
 
-  const std::vector<std::int16_t> samples = testing::readSoundFile(soundFile());
-  const auto sounds = testing::soundsIn(samples, testing::kSoundFileSampleRate);
+  const std::vector<std::int16_t> samples = fixtures::readSoundFile(soundFile());
+  const auto sounds = fixtures::soundsIn(samples, fixtures::kSoundFileSampleRate);
   const std::uintmax_t quietUntil = row.tone ? soundMarks.at(row.tone->afterKey) / 2 : samples.size();
-  for (const testing::Sound& sound : sounds) {
+  for (const fixtures::Sound& sound : sounds) {
     EXPECT_GE(static_cast<std::uintmax_t>(sound.firstSample), quietUntil) << "sounded too early: " << describe(sound);
   }
   if (row.tone) {
     EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(),
-                            [&](const testing::Sound& sound) {
+                            [&](const fixtures::Sound& sound) {
                               return std::abs(sound.frequencyHz - row.tone->frequencyHz) <= kToneToleranceHz;
                             }))
         << "no tone near " << row.tone->frequencyHz << " Hz";

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <fstream>
 
-namespace qzgfx::testing {
+namespace qzgfx::fixtures {
 namespace {
 
 constexpr int kSilentBelow = 328;  // a hundredth of full scale
@@ -68,4 +68,4 @@ std::vector<Sound> soundsIn(std::span<const std::int16_t> samples, int sampleRat
   return sounds;
 }
 
-}  // namespace qzgfx::testing
+}  // namespace qzgfx::fixtures

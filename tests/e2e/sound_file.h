@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-namespace qzgfx::testing {
+namespace qzgfx::fixtures {
 
 // What SDL's disk audio driver writes for the speaker: the samples exactly as
 // the speaker asks for them, 16-bit signed mono at 48000 a second.
@@ -26,4 +26,4 @@ struct Sound {
 // silent, and a silence of a millisecond or more ends a sound.
 std::vector<Sound> soundsIn(std::span<const std::int16_t> samples, int sampleRate);
 
-}  // namespace qzgfx::testing
+}  // namespace qzgfx::fixtures

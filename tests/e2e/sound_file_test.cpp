@@ -9,7 +9,7 @@
 #include "platform/sdl/private/square_wave.h"
 #include "support/game_folder.h"
 
-namespace qzgfx::testing {
+namespace qzgfx::fixtures {
 namespace {
 
 constexpr int kRate = kSoundFileSampleRate;
@@ -75,4 +75,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace qzgfx::testing
+}  // namespace qzgfx::fixtures

@@ -11,7 +11,7 @@
 
 #include "support/child_process.h"
 
-namespace qzgfx::testing {
+namespace qzgfx::fixtures {
 
 inline constexpr int kDisplayWidth = 1280;
 inline constexpr int kDisplayHeight = 1024;
@@ -61,6 +61,9 @@ bool focus(const VirtualDisplay& display, WindowId window);
 // Presses keys with xdotool: its arguments, as "key Escape" or "type ]".
 bool runXdotool(const VirtualDisplay& display, const std::vector<std::string>& arguments);
 std::optional<Picture> capture(const VirtualDisplay& display, WindowId window, const std::filesystem::path& file);
+// The window's icon (_NET_WM_ICON): its width, its height, then one
+// 0xAARRGGBB pixel a number, row by row from the top; empty without one.
+std::vector<std::uint32_t> windowIcon(const VirtualDisplay& display, WindowId window);
 // The user closing the window: through the window manager where there is
 // one, else with the request a window manager sends (WM_DELETE_WINDOW).
 // False when the window does not take that request.
@@ -71,4 +74,4 @@ bool askToClose(const VirtualDisplay& display, WindowId window);
 // answer (an error). False when the display could not be reached.
 bool sendToAClosedWindow(const VirtualDisplay& display);
 
-}  // namespace qzgfx::testing
+}  // namespace qzgfx::fixtures

@@ -6,7 +6,7 @@
 #include "support/game_folder.h"
 #include "virtual_display.h"
 
-namespace qzgfx::testing {
+namespace qzgfx::fixtures {
 namespace {
 
 // SDL wakes its wait for events with an event to its own window, which can
@@ -35,4 +35,4 @@ TEST(RealWindowSystem, AnEventForAClosedWindowDoesNotEndTheProgram) {
 }
 
 }  // namespace
-}  // namespace qzgfx::testing
+}  // namespace qzgfx::fixtures

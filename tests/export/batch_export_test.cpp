@@ -6,28 +6,28 @@
 #include <string>
 #include <vector>
 
+#include "cycle/startup.h"
 #include "platform/headless/screen_text.h"
 #include "support/export_support.h"
 #include "support/game_folder.h"
-#include "viewer/startup.h"
 
 namespace qzgfx {
 namespace {
 
-using testing::batchSavingAs;
-using testing::bmpPixelsTopDown;
-using testing::cellHasColour;
-using testing::countingShape;
-using testing::GameFolder;
-using testing::InFolder;
-using testing::joined;
-using testing::namesIn;
-using testing::placingSaveArea;
-using testing::pressing;
-using testing::runSteps;
-using testing::runViewerIn;
-using testing::solidFrame;
-using testing::testPalette;
+using fixtures::batchSavingAs;
+using fixtures::bmpPixelsTopDown;
+using fixtures::cellHasColour;
+using fixtures::countingShape;
+using fixtures::GameFolder;
+using fixtures::InFolder;
+using fixtures::joined;
+using fixtures::namesIn;
+using fixtures::placingSaveArea;
+using fixtures::pressing;
+using fixtures::runSteps;
+using fixtures::runViewerIn;
+using fixtures::solidFrame;
+using fixtures::testPalette;
 
 const KeyPress kTag = KeyPress::character('t');
 const KeyPress kNextType = KeyPress::character(']');

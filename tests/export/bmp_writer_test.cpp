@@ -15,25 +15,26 @@
 
 #include "support/export_support.h"
 #include "support/game_folder.h"
+#include "viewer/capture_file.h"
 
 namespace qzgfx {
 namespace {
 
-using testing::batchSavingAs;
-using testing::bmpPixelsTopDown;
-using testing::cellHasColour;
-using testing::GameFolder;
-using testing::InFolder;
-using testing::joined;
-using testing::namesIn;
-using testing::patternFrame;
-using testing::placingSaveArea;
-using testing::pressing;
-using testing::runViewerIn;
-using testing::savingAs;
-using testing::screenPixels;
-using testing::testPalette;
-using testing::typing;
+using fixtures::batchSavingAs;
+using fixtures::bmpPixelsTopDown;
+using fixtures::cellHasColour;
+using fixtures::GameFolder;
+using fixtures::InFolder;
+using fixtures::joined;
+using fixtures::namesIn;
+using fixtures::patternFrame;
+using fixtures::placingSaveArea;
+using fixtures::pressing;
+using fixtures::runViewerIn;
+using fixtures::savingAs;
+using fixtures::screenPixels;
+using fixtures::testPalette;
+using fixtures::typing;
 
 std::uint32_t fieldAt(const std::vector<std::uint8_t>& file, std::size_t at, int bytes) {
   std::uint32_t value = 0;
@@ -126,7 +127,7 @@ TEST_F(BmpWriterTest, TheCaptureFileHoldsTheRegionImageTopRowFirst) {
     for (int x = 0; x < kScreenWidth; ++x) display.plotPixel(x, y, (x * 7 + y * 13) % 256);
 
   for (const SaveArea area : {SaveArea{}, SaveArea{5, 7, 9, 8}}) {
-    viewer->state.saveArea = area;
+    viewer->state.view.saveArea = area;
     const int width = area.x2 - area.x1 + 1;
     const int height = area.y2 - area.y1 + 1;
     const InFolder in(folder.path());

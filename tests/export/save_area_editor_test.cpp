@@ -11,16 +11,16 @@
 namespace qzgfx {
 namespace {
 
-using testing::cellHasColour;
-using testing::GameFolder;
-using testing::idling;
-using testing::joined;
-using testing::placingSaveArea;
-using testing::pressing;
-using testing::runViewerIn;
-using testing::screenPixels;
-using testing::solidFrame;
-using testing::testPalette;
+using fixtures::cellHasColour;
+using fixtures::GameFolder;
+using fixtures::idling;
+using fixtures::joined;
+using fixtures::placingSaveArea;
+using fixtures::pressing;
+using fixtures::runViewerIn;
+using fixtures::screenPixels;
+using fixtures::solidFrame;
+using fixtures::testPalette;
 
 const KeyPress kEdit = KeyPress::character('d');
 

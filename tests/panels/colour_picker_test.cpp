@@ -8,13 +8,13 @@
 namespace qzgfx {
 namespace {
 
-using testing::countingShape;
-using testing::GameFolder;
-using testing::idling;
-using testing::joined;
-using testing::pressing;
-using testing::runViewerIn;
-using testing::testPalette;
+using fixtures::countingShape;
+using fixtures::GameFolder;
+using fixtures::idling;
+using fixtures::joined;
+using fixtures::pressing;
+using fixtures::runViewerIn;
+using fixtures::testPalette;
 
 const KeyPress kPicker = KeyPress::character('b');
 

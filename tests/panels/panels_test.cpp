@@ -3,18 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "support/export_support.h"
 #include "support/game_folder.h"
 
 namespace qzgfx {
 namespace {
 
-using testing::countingShape;
-using testing::GameFolder;
-using testing::joined;
-using testing::pressing;
-using testing::runViewerIn;
-using testing::solidFrame;
-using testing::testPalette;
+using fixtures::cellHasColour;
+using fixtures::countingShape;
+using fixtures::GameFolder;
+using fixtures::joined;
+using fixtures::pressing;
+using fixtures::runViewerIn;
+using fixtures::solidFrame;
+using fixtures::testPalette;
 
 const KeyPress kHelp = keys::f1;
 const KeyPress kInfo = KeyPress::character('i');
@@ -64,12 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
         ClosingCase{"HelpClosedByEsc", {kHelp, keys::escape}}, ClosingCase{"HelpClosedByAnArrow", {kHelp, keys::right}},
         ClosingCase{"HelpClosedByF1", {kHelp, kHelp}},
         ClosingCase{"HelpClosedByALetter", {kHelp, KeyPress::character('c')}},
+        ClosingCase{"HelpStaysOpenAsTheWheelTurns", {kHelp, keys::wheelDown, keys::wheelUp, keys::escape}},
         ClosingCase{"InfoClosedByEsc", {kInfo, keys::escape}},
         ClosingCase{"InfoClosedByAnArrow", {KeyPress::character('I'), keys::left}},
         ClosingCase{"PickerClosedByEsc", {kPicker, keys::escape}},
         ClosingCase{"PickerMovedThenEsc", {kPicker, keys::left, keys::up, keys::home, keys::escape}},
         ClosingCase{"PickerEnterOnTheSameColour", {KeyPress::character('B'), keys::enter}},
         ClosingCase{"MenuClosedByEsc", {kMenu, keys::escape}},
+        ClosingCase{"MenuStaysOpenAsTheWheelTurns", {kMenu, keys::wheelDown, keys::escape}},
         ClosingCase{"MenuIgnoresOtherKeys",
                     {kMenu, KeyPress::character('4'), KeyPress::character('x'), keys::enter, keys::left, keys::escape}},
         ClosingCase{"MenuOnTheArchiveAlreadyOpen", {KeyPress::character('f'), KeyPress::character('1')}}),
@@ -176,12 +180,20 @@ TEST_F(PanelTest, AnotherArchiveOpensAtItsFirstImageWithItsOrigin) {
   EXPECT_EQ(info.textAt(8, 12, 17), "File: QZGUMPS.FLX");
 }
 
-TEST_F(PanelTest, AMissingArchiveEndsWithItsNotFoundLines) {
-  const auto run = runViewerIn(folder, pressing({kMenu, KeyPress::character('3'), keys::right}));
-  EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_FALSE(run.platform->keysRanOut());
-  EXPECT_EQ(run.trimmedText(1), "STATIC\\QZFONTS.FLX not found!");
-  EXPECT_EQ(run.trimmedText(2), "Make sure QZGFX.EXE is in the same directory as QZ.EXE");
+// Choosing an archive that is not there keeps the one shown, with its tags.
+TEST_F(PanelTest, AMissingArchiveIsRefusedAndTheShownOneStays) {
+  const KeyScript choosing = pressing({keys::right, KeyPress::character('t'), kMenu, KeyPress::character('3')});
+  const auto refused = runViewerIn(folder, choosing);
+  EXPECT_EQ(refused.exitStatus, 0);
+  EXPECT_EQ(refused.platform->soundLog(), std::vector<std::string>{"bell"});
+  EXPECT_EQ(refused.trimmedText(24), "Cannot open STATIC\\QZFONTS.FLX");
+  EXPECT_TRUE(cellHasColour(refused.screen(), 24, 1, 12));
+  EXPECT_EQ(refused.trimmedText(25), "");
+
+  const auto after = runViewerIn(folder, joined({choosing, pressing({keys::enter})}));
+  EXPECT_EQ(after.trimmedText(24), "Type: 1/2  Frame: 1/1" + std::string(10, ' ') + "Tag:00/00");
+  const auto shown = runViewerIn(folder, pressing({keys::right, KeyPress::character('t')}));
+  EXPECT_EQ(after.screen().pixels(), shown.screen().pixels());
 }
 
 // A closed window inside any modal loop ends the program at once, as Esc in

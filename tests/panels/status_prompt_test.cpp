@@ -9,13 +9,13 @@
 namespace qzgfx {
 namespace {
 
-using testing::countingShape;
-using testing::GameFolder;
-using testing::joined;
-using testing::pressing;
-using testing::runViewerIn;
-using testing::testPalette;
-using testing::typing;
+using fixtures::countingShape;
+using fixtures::GameFolder;
+using fixtures::joined;
+using fixtures::pressing;
+using fixtures::runViewerIn;
+using fixtures::testPalette;
+using fixtures::typing;
 
 struct ItemCase {
   std::string line;

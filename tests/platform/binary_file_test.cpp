@@ -23,7 +23,7 @@ class InputFileTest : public ::testing::Test {
     ASSERT_TRUE(file.open(folder.path() / "data.bin"));
   }
 
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   InputFile file;
 };
 
@@ -148,7 +148,7 @@ TEST_F(InputFileTest, AFolderOrAMissingFileDoesNotOpen) {
 }
 
 TEST(WriteWholeFileTest, ReplacesTheFileAndLeavesNothingElseBehind) {
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   const auto path = folder.path() / "out.bin";
   ASSERT_TRUE(writeWholeFile(path, std::vector<std::uint8_t>{1, 2, 3, 4}));
   ASSERT_TRUE(writeWholeFile(path, std::vector<std::uint8_t>{9}));
@@ -159,10 +159,10 @@ TEST(WriteWholeFileTest, ReplacesTheFileAndLeavesNothingElseBehind) {
   EXPECT_EQ(entries, 2);  // STATIC and out.bin
 }
 
-using testing::namesIn;
+using fixtures::namesIn;
 
 TEST(ReplacingFileTest, TheOldFileStaysUntilTheNewOneIsComplete) {
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   folder.writeFile("out.bin", {1, 2, 3});
   const auto path = folder.path() / "out.bin";
   {
@@ -191,7 +191,7 @@ TEST(ReplacingFileTest, TheOldFileStaysUntilTheNewOneIsComplete) {
 }
 
 TEST(ReplacingFileTest, AFolderOrAFileInAMissingFolderIsNeverWritten) {
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   ReplacingFile file;
   EXPECT_FALSE(file.create(folder.path() / "STATIC"));
   EXPECT_FALSE(file.create(folder.path() / "missing" / "out.bin"));
@@ -203,7 +203,7 @@ TEST(ReplacingFileTest, AFolderOrAFileInAMissingFolderIsNeverWritten) {
 // The name is looked at when the file is made and again, where something
 // has taken it since, when the file is put in place.
 TEST(ReplacingFileTest, SaysWhetherItReplacedAFileAndNeverReplacesAFolderThatCameMeanwhile) {
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   const auto path = folder.path() / "out.bin";
   ReplacingFile file;
   ASSERT_TRUE(file.create(path));
@@ -234,7 +234,7 @@ TEST(ReplacingFileTest, SaysWhetherItReplacedAFileAndNeverReplacesAFolderThatCam
 
 // The temporary file never takes the place of a file of the user's.
 TEST(ReplacingFileTest, ATemporaryNameInUseIsPassedOver) {
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   const std::string taken = "qzgfx-" + std::to_string(::getpid()) + "-0.part";
   folder.writeFile(taken, {4, 4});
   ASSERT_TRUE(writeWholeFile(folder.path() / "out.bin", std::vector<std::uint8_t>{1}));
@@ -243,7 +243,7 @@ TEST(ReplacingFileTest, ATemporaryNameInUseIsPassedOver) {
 }
 
 TEST(OverwriteOwnFileTest, WritesThePartsInPlaceOfAShorterOrLongerFile) {
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   const auto path = folder.path() / "work.tmp";
   ASSERT_TRUE(overwriteOwnFile(path, {std::vector<std::uint8_t>{1, 2, 3, 4, 5}}));
   ASSERT_TRUE(overwriteOwnFile(path, {std::vector<std::uint8_t>{7}, std::vector<std::uint8_t>{8, 9}}));
@@ -254,7 +254,7 @@ TEST(OverwriteOwnFileTest, WritesThePartsInPlaceOfAShorterOrLongerFile) {
 
 // Whatever else went by the name is replaced, and never written through.
 TEST(OverwriteOwnFileTest, NeverWritesThroughALinkOrIntoAPipe) {
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   folder.writeFile("precious.txt", {4, 4});
   const auto precious = folder.path() / "precious.txt";
   const std::vector<std::uint8_t> bytes{1, 2};

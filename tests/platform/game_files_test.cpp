@@ -11,8 +11,8 @@
 namespace qzgfx {
 namespace {
 
-using testing::GameFolder;
-using testing::InFolder;
+using fixtures::GameFolder;
+using fixtures::InFolder;
 
 TEST(GameFilesTest, FindsTheExactNameFirst) {
   GameFolder folder;

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <thread>
 
-namespace qzgfx::testing {
+namespace qzgfx::fixtures {
 namespace {
 
 constexpr auto kStep = std::chrono::milliseconds(5);
@@ -100,4 +100,20 @@ std::string readText(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace qzgfx::testing
+std::optional<bool> asUnprivilegedUser(const std::filesystem::path& folder, const std::function<bool()>& check) {
+  constexpr uid_t kNobody = 65534;
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                           std::filesystem::perms::others_exec);
+  const pid_t child = ::fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(2);
+    ::_exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1) return std::nullopt;
+  return WEXITSTATUS(status) == 0;
+}
+
+}  // namespace qzgfx::fixtures

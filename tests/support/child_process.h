@@ -4,12 +4,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace qzgfx::testing {
+namespace qzgfx::fixtures {
 
 // Changes to the test's own environment for a program: a value to set, or
 // nothing to remove the variable.
@@ -54,4 +55,10 @@ std::optional<std::string> outputOf(const Command& command, std::chrono::millise
 
 std::string readText(const std::filesystem::path& path);
 
-}  // namespace qzgfx::testing
+// Runs check in a child process as an unprivileged user: as nobody when the
+// tests run as root, who reads any file whatever its mode, and as the
+// test's own user otherwise. The folder is opened to that user first.
+// Gives check's answer, or nothing when the child could not be made so.
+std::optional<bool> asUnprivilegedUser(const std::filesystem::path& folder, const std::function<bool()>& check);
+
+}  // namespace qzgfx::fixtures

@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include "export/batch_export.h"
+#include "cycle/run.h"
 #include "support/game_folder.h"
-#include "viewer/key_loop.h"
-#include "viewer/startup.h"
-#include "viewer/view_area.h"
 
-namespace qzgfx::testing {
+namespace qzgfx::fixtures {
 namespace {
 
 void repeat(KeyScript& script, KeyPress key, int times) {
@@ -75,28 +72,7 @@ std::vector<std::uint8_t> bmpPixelsTopDown(const std::vector<std::uint8_t>& file
 }
 
 Step runSteps(Viewer& viewer, Step step, const std::function<bool(Step)>& take) {
-  while (step != Step::EndSuccess && step != Step::EndFailure && take(step)) {
-    switch (step) {
-      case Step::OpenArchive:
-        step = OpenArchive(viewer);
-        break;
-      case Step::LoadShape:
-        step = LoadShape(viewer);
-        break;
-      case Step::DrawFrame:
-        step = DrawFrame(viewer);
-        break;
-      case Step::AwaitKey:
-        step = AwaitKey(viewer);
-        break;
-      case Step::BatchStep:
-        step = BatchStep(viewer);
-        break;
-      case Step::EndSuccess:
-      case Step::EndFailure:
-        break;
-    }
-  }
+  while (step != Step::EndSuccess && step != Step::EndFailure && take(step)) step = runStep(viewer, step);
   return step;
 }
 
@@ -107,4 +83,4 @@ std::vector<std::string> namesIn(const std::filesystem::path& folder) {
   return names;
 }
 
-}  // namespace qzgfx::testing
+}  // namespace qzgfx::fixtures

@@ -8,9 +8,9 @@
 
 #include "archive/archive_writer.h"
 #include "platform/headless/key_script.h"
-#include "viewer/viewer_state.h"
+#include "viewer/viewer.h"
 
-namespace qzgfx::testing {
+namespace qzgfx::fixtures {
 
 // D and the keys that move the save area from where it starts, the whole
 // view (1,1)-(318,181), to (x1,y1)-(x2,y2), ending with the second Enter.
@@ -41,4 +41,4 @@ Step runSteps(Viewer& viewer, Step step, const std::function<bool(Step)>& take);
 // The names in a folder, sorted.
 std::vector<std::string> namesIn(const std::filesystem::path& folder);
 
-}  // namespace qzgfx::testing
+}  // namespace qzgfx::fixtures

@@ -9,9 +9,9 @@
 #include "platform/binary_file.h"
 #include "platform/cp437.h"
 #include "platform/headless/screen_text.h"
-#include "viewer/run.h"
+#include "platform/program.h"
 
-namespace qzgfx::testing {
+namespace qzgfx::fixtures {
 
 GameFolder::GameFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "qzgfx-test-XXXXXX").string();
@@ -137,4 +137,4 @@ EncodedShape everyKindOfFrame() {
   return shape;
 }
 
-}  // namespace qzgfx::testing
+}  // namespace qzgfx::fixtures

@@ -11,7 +11,7 @@
 #include "archive/archive_writer.h"
 #include "platform/headless/headless_platform.h"
 
-namespace qzgfx::testing {
+namespace qzgfx::fixtures {
 
 // A game folder of our own making in a fresh temporary directory, removed
 // again when the test ends.
@@ -87,4 +87,4 @@ EncodedShape everyKindOfFrame();
 // A one-row frame made of the given raw row bytes.
 EncodedFrame rowFrame(Compression compression, int width, std::vector<std::uint8_t> row);
 
-}  // namespace qzgfx::testing
+}  // namespace qzgfx::fixtures

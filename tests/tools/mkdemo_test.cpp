@@ -17,8 +17,8 @@
 namespace qzgfx {
 namespace {
 
-using testing::GameFolder;
-using testing::ViewerRun;
+using fixtures::GameFolder;
+using fixtures::ViewerRun;
 
 // A frame as the viewer's own readers find it in the file.
 struct FrameFacts {

@@ -11,10 +11,10 @@
 namespace qzgfx {
 namespace {
 
-using testing::countingShape;
-using testing::GameFolder;
-using testing::InFolder;
-using testing::testPalette;
+using fixtures::countingShape;
+using fixtures::GameFolder;
+using fixtures::InFolder;
+using fixtures::testPalette;
 
 class ReplayTest : public ::testing::Test {
  protected:
@@ -87,6 +87,15 @@ TEST_F(ReplayTest, TheExitStatusIsTheViewers) {
   std::filesystem::remove(folder.path() / "STATIC/QZSHAPES.FLX");
   EXPECT_EQ(replay({"--text", "t.txt"}), 1);
   EXPECT_EQ(readText("t.txt").substr(0, 30), "STATIC\\QZSHAPES.FLX not found!");
+}
+
+// A failure exit says why on standard error, as qzgfx does.
+TEST_F(ReplayTest, AFailureExitSaysWhyOnStandardError) {
+  EXPECT_EQ(replay({"Esc"}), 0);
+  EXPECT_EQ(errors.str(), "");
+  folder.writeArchive("QZSHAPES.FLX", {std::nullopt});
+  EXPECT_EQ(replay({}), 1);
+  EXPECT_EQ(errors.str(), "qzgfx-replay: STATIC\\QZSHAPES.FLX holds no images!\n");
 }
 
 TEST_F(ReplayTest, AnUnknownTokenStopsBeforeAnythingRuns) {

@@ -7,12 +7,12 @@
 namespace qzgfx {
 namespace {
 
-using testing::countingShape;
-using testing::GameFolder;
-using testing::pressing;
-using testing::runViewerIn;
-using testing::solidFrame;
-using testing::testPalette;
+using fixtures::countingShape;
+using fixtures::GameFolder;
+using fixtures::pressing;
+using fixtures::runViewerIn;
+using fixtures::solidFrame;
+using fixtures::testPalette;
 
 constexpr int kBackground = 255;
 
@@ -87,17 +87,23 @@ TEST_F(ViewAreaTest, AFrameLargerThanTheViewDrawsOverTheFrameAndStatusRowsUntilT
   EncodedShape large;
   large.frames.push_back(solidFrame(320, 200, 90, Compression::Rle, 160, 158));  // covers the whole screen
   large.frames.push_back(solidFrame(1, 1, 91));
-  folder.writeArchive("QZSHAPES.FLX", {large});
+  folder.writeArchive("QZSHAPES.FLX", {large, countingShape(1, 40)});
   const auto first = runViewerIn(folder);
   EXPECT_EQ(first.pixel(0, 0), 90);
   EXPECT_EQ(first.pixel(100, 183), 90);
   EXPECT_EQ(first.pixel(3, 195), 90);
 
-  const auto next = runViewerIn(folder, pressing({keys::right}));
-  EXPECT_EQ(next.pixel(0, 0), 90);  // the outline is not repaired
-  EXPECT_EQ(next.pixel(100, 183), 90);
+  // The next drawing shows the view as a fresh start would: its outline,
+  // the black strip under it and the status rows are whole again.
+  const auto next = runViewerIn(folder, pressing({keys::right, keys::right}));
+  EXPECT_EQ(next.pixel(0, 0), 15);
+  EXPECT_EQ(next.pixel(319, 100), 15);
+  EXPECT_EQ(next.pixel(100, 182), 15);
+  EXPECT_EQ(next.pixel(100, 183), 0);
   EXPECT_EQ(next.pixel(5, 5), kBackground);
-  EXPECT_EQ(next.trimmedText(24), "Type: 0/0  Frame: 1/1");
+  EXPECT_EQ(next.trimmedText(24), "Type: 1/1  Frame: 0/0");
+  folder.writeArchive("QZSHAPES.FLX", {std::nullopt, countingShape(1, 40)});
+  EXPECT_EQ(next.screen().pixels(), runViewerIn(folder).screen().pixels());
 }
 
 TEST_F(ViewAreaTest, AnUnknownCompressionEndsTheProgramWithItsNumber) {

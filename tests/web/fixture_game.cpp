@@ -15,7 +15,7 @@
 // compression message) and QZFONTS.FLX.
 int main(int argc, char** argv) {
   using namespace qzgfx;
-  using namespace qzgfx::testing;
+  using namespace qzgfx::fixtures;
   if (argc != 2) {
     std::cerr << "usage: qzgfx-web-fixture DIR\n";
     return 2;

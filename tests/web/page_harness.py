@@ -224,8 +224,11 @@ class PageTestCase(unittest.TestCase):
     def element(self, element_id):
         return self.browser.find_element(By.ID, element_id)
 
-    def open_files(self, paths):
+    def give_files(self, paths):
         self.element("open-files").send_keys("\n".join(str(path) for path in paths))
+
+    def open_files(self, paths):
+        self.give_files(paths)
         self.wait_for_state("running")
 
     def open_folder(self, folder):

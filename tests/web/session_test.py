@@ -28,22 +28,30 @@ class SessionTest(PageTestCase):
     def static_files(self, game):
         return sorted((pathlib.Path(game) / "STATIC").iterdir())
 
-    def test_a_missing_archive_ends_the_viewer_with_its_message(self):
+    def test_a_missing_archive_ends_the_viewer_with_its_message_or_is_refused_in_the_menu(self):
+        game = self.demo_folder()
+        (game / "STATIC" / "QZSHAPES.FLX").unlink()
+        self.give_files(self.static_files(game))
+        self.wait_for_state("ended", "1")
+        replay = self.replay(game, [])
+        self.assertEqual(replay.status, 1)
+        self.assertEqual(self.text_screen_lines(), replay.text_lines())
+        self.assertEqual(self.text_screen_lines()[0], "STATIC\\QZSHAPES.FLX not found!")
+
+        self.browser.refresh()
+        self.wait_for_state("waiting")
         game = self.demo_folder()
         (game / "STATIC" / "QZGUMPS.FLX").unlink()
         self.open_files(self.static_files(game))
-        keys = ["F", "2"]
+        keys = ["Right", "F", "2"]
         self.press(keys)
-        self.wait_for_state("ended", "1")
-        replay = self.replay(game, keys)
-        self.assertEqual(replay.status, 1)
-        self.assertEqual(self.text_screen_lines(), replay.text_lines())
-        self.assertEqual(self.text_screen_lines()[0], "STATIC\\QZGUMPS.FLX not found!")
+        self.assert_shows_as_replay(game, keys)
+        self.assertEqual(self.state(), ["running", None])
 
     def test_a_missing_palette_ends_the_viewer_before_it_starts(self):
         game = self.demo_folder()
         (game / "STATIC" / "QZPAL.PAL").unlink()
-        self.element("open-files").send_keys("\n".join(str(path) for path in self.static_files(game)))
+        self.give_files(self.static_files(game))
         self.wait_for_state("ended", "1")
         self.assertEqual(self.text_screen_lines(), self.replay(game, []).text_lines())
         self.assertEqual(self.text_screen_lines()[0], "STATIC\\QZPAL.PAL not found!")
@@ -99,7 +107,7 @@ class SessionTest(PageTestCase):
         huge = game / "STATIC" / "QZSHAPES.FLX"
         with open(huge, "r+b") as archive:
             archive.truncate(1536 * 1024 * 1024)
-        self.element("open-files").send_keys("\n".join(str(path) for path in self.static_files(game)))
+        self.give_files(self.static_files(game))
         self.wait_until(lambda: "too large" in self.element("message").text, "the message")
         self.assertEqual(self.element("message").text,
                          "QZSHAPES.FLX is too large for the page (1536 MB; it holds files of up to 1024 MB).")
@@ -115,7 +123,7 @@ class SessionTest(PageTestCase):
         self.element("contact-sheet").click()
         self.element("download-all").click()
         self.wait_for_downloads(["sprites.zip", "QZGUMPS-sheet.png", "qzgfx-saved.zip"])
-        self.element("screen").send_keys("\ue00c")
+        self.press(["Esc"])
         self.wait_for_state("ended", "0")
         self.element("start-again").click()
         self.wait_for_state("running")

@@ -3,14 +3,16 @@
 #include <CLI/CLI.hpp>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string_view>
 
 #include "platform/binary_file.h"
 #include "platform/command_line.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
+#include "platform/program.h"
+#include "platform/text_screen.h"
 #include "screen_files.h"
-#include "viewer/run.h"
 
 namespace qzgfx {
 namespace {
@@ -65,7 +67,8 @@ int runReplay(const std::vector<std::string>& arguments, std::ostream& errors, s
       "qzgfx-replay");
   app.formatter(std::make_shared<ReplayHelp>());
   app.footer(
-      "KEY: Esc, Enter, Backspace, Tab, Left, Right, Up, Down, Home, End, Delete, F1..F10 (in any case), "
+      "KEY: Esc, Enter, Backspace, Tab, Left, Right, Up, Down, Home, End, Delete, F1..F10, WheelUp, "
+      "WheelDown (in any case), "
       "chr:N, type:TEXT, idle:N, or any single character. The exit status is the viewer's (0 when the keys "
       "ran out), 2 for an unknown key token.\n");
   app.set_version_flag("--version", versionLine("qzgfx-replay"));
@@ -96,7 +99,13 @@ int runReplay(const std::vector<std::string>& arguments, std::ostream& errors, s
   HeadlessPlatform platform(std::move(parse.script));
   const int status = runViewer(platform);
   if (!writeOutputs(outputs, platform, errors)) return kUsageError;
-  return platform.keysRanOut() ? 0 : status;
+  if (platform.keysRanOut()) return 0;
+  // What the viewer's failure exit left on the screen says why.
+  if (status != 0) {
+    std::istringstream lines(exitText(platform.display()));
+    for (std::string line; std::getline(lines, line);) errors << "qzgfx-replay: " << line << '\n';
+  }
+  return status;
 }
 
 }  // namespace qzgfx

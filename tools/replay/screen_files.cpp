@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "export/bmp_format.h"
+#include "image/bmp_format.h"
+#include "image/png_files.h"
 #include "platform/headless/screen_text.h"
 #include "platform/text_case.h"
-#include "png_files.h"
 
 namespace qzgfx {
 namespace {
@@ -13,10 +13,10 @@ namespace {
 std::vector<std::uint8_t> encodeBmp(const Display& screen) {
   const BmpHeader header = makeBmpHeader(kScreenWidth, kScreenHeight, screen.palette());
   std::vector<std::uint8_t> file(header.leadingBytes.begin(), header.leadingBytes.end());
-  const auto& pixels = screen.pixels();
-  for (int y = kScreenHeight - 1; y >= 0; --y) {
-    file.insert(file.end(), pixels.begin() + y * kScreenWidth, pixels.begin() + (y + 1) * kScreenWidth);
-  }
+  const std::span<const std::uint8_t> pixels = screen.pixels();
+  writeBmpRows(
+      header, [&](int y) { return pixels.subspan(static_cast<std::size_t>(y) * kScreenWidth, kScreenWidth); },
+      [&](std::span<const std::uint8_t> row) { file.insert(file.end(), row.begin(), row.end()); });
   return file;
 }
 

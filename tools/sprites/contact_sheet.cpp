@@ -5,13 +5,13 @@
 #include <optional>
 #include <vector>
 
-#include "archive_reader.h"
+#include "archive/archive_reader.h"
+#include "archive/game_archives.h"
 #include "frame_capture.h"
 #include "game_sources.h"
+#include "image/png_files.h"
 #include "platform/binary_file.h"
 #include "platform/glyphs.h"
-#include "png_files.h"
-#include "viewer/viewer_state.h"
 
 namespace qzgfx {
 namespace {

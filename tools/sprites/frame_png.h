@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "archive/archive_writer.h"
-#include "png_files.h"
+#include "image/png_files.h"
 #include "sprite_manifest.h"
 
 namespace qzgfx {

@@ -1,12 +1,10 @@
 #include "game_sources.h"
 
+#include "archive/game_archives.h"
 #include "platform/game_files.h"
-#include "viewer/viewer_state.h"
 
 namespace qzgfx {
 namespace {
-
-constexpr std::string_view kChoiceNames[] = {"shapes", "gumps", "fonts"};
 
 void notFound(std::string_view gameName, const std::filesystem::path& gameFolder, std::ostream& errors) {
   errors << "qzgfx-sprites: " << gameName << " not found in "
@@ -18,10 +16,18 @@ void notFound(std::string_view gameName, const std::filesystem::path& gameFolder
 
 std::vector<std::string> archivesNamed(std::string_view choice) {
   std::vector<std::string> names;
-  for (std::size_t at = 0; at < std::size(kChoiceNames); ++at) {
-    if (choice == "all" || choice == kChoiceNames[at]) names.emplace_back(kArchiveChoices[at].name);
+  for (const GameArchive& archive : kGameArchives) {
+    if (choice == kAllArchives || choice == archive.contents) names.emplace_back(archive.name);
   }
   return names;
+}
+
+std::vector<std::string> archiveChoices(bool withAll) {
+  std::vector<std::string> choices;
+  choices.reserve(kGameArchives.size() + 1);
+  for (const GameArchive& archive : kGameArchives) choices.emplace_back(archive.contents);
+  if (withAll) choices.emplace_back(kAllArchives);
+  return choices;
 }
 
 std::optional<std::filesystem::path> findArchive(const std::filesystem::path& gameFolder, std::string_view archiveName,
@@ -38,7 +44,10 @@ std::optional<Palette> findPalette(const std::filesystem::path& gameFolder, std:
     notFound(kPaletteGameName, gameFolder, errors);
     return std::nullopt;
   }
-  return readPaletteFile(*path);
+  std::string problem;
+  auto palette = readPaletteFile(*path, problem);
+  if (!palette) errors << "qzgfx-sprites: " << kPaletteGameName << " " << problem << '\n';
+  return palette;
 }
 
 }  // namespace qzgfx

@@ -11,9 +11,16 @@
 
 namespace qzgfx {
 
-// The archives that --archive names: "shapes", "gumps", "fonts", or "all"
-// for the three, by their names in the game's folder ("QZSHAPES").
+// What --archive takes for every archive at once.
+inline constexpr std::string_view kAllArchives = "all";
+
+// The archives that --archive names by their contents ("shapes"), or all of
+// them, by their names in the game's folder ("QZSHAPES").
 std::vector<std::string> archivesNamed(std::string_view choice);
+
+// What --archive may name: each archive's contents, and "all" where the
+// command takes every archive at once.
+std::vector<std::string> archiveChoices(bool withAll);
 
 // The game's archive or palette file below its folder; says so on errors
 // when it is not there.

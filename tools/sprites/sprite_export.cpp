@@ -5,13 +5,13 @@
 #include <optional>
 #include <system_error>
 
-#include "archive_reader.h"
+#include "archive/archive_reader.h"
+#include "archive/game_archives.h"
 #include "frame_capture.h"
 #include "frame_png.h"
 #include "game_sources.h"
 #include "platform/binary_file.h"
 #include "sprite_manifest.h"
-#include "viewer/viewer_state.h"
 
 namespace qzgfx {
 namespace {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "archive/game_archives.h"
 #include "contact_sheet.h"
 #include "game_sources.h"
 #include "platform/command_line.h"
@@ -31,6 +32,13 @@ std::optional<EntryRange> entryRange(std::string_view text) {
   return EntryRange{*first, *last};
 }
 
+// "shapes|gumps|fonts", as the help shows what an option takes.
+std::string choiceList(const std::vector<std::string>& choices) {
+  std::string list;
+  for (const std::string& choice : choices) list += (list.empty() ? "" : "|") + choice;
+  return list;
+}
+
 }  // namespace
 
 int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, std::ostream& output) {
@@ -53,8 +61,8 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   exporting->add_option("--game", gameFolder, "the game's folder, the one that holds STATIC (default: here)")
       ->option_text("DIR");
   exporting->add_option("--archive", archive, "the archive to export (default: all)")
-      ->check(CLI::IsMember({"shapes", "gumps", "fonts", "all"}))
-      ->option_text("shapes|gumps|fonts|all");
+      ->check(CLI::IsMember(archiveChoices(true)))
+      ->option_text(choiceList(archiveChoices(true)));
   exporting->add_option("--entries", entries, "only the entries N to M, or N alone")->option_text("N-M");
   exporting->add_option("OUT", exportFolder, "the folder to write to (default: sprites)");
 
@@ -63,8 +71,8 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   sheet->add_option("--game", gameFolder, "the game's folder, the one that holds STATIC (default: here)")
       ->option_text("DIR");
   sheet->add_option("--archive", archive, "the archive to show (default: shapes)")
-      ->check(CLI::IsMember({"shapes", "gumps", "fonts"}))
-      ->option_text("shapes|gumps|fonts");
+      ->check(CLI::IsMember(archiveChoices(false)))
+      ->option_text(choiceList(archiveChoices(false)));
   sheet->add_option("OUT.png", sheetFile, "the PNG to write")->required();
 
   std::string manifestFile;
@@ -77,7 +85,8 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   if (const auto status = parseCommandLine(app, arguments, output, errors)) return *status;
   Progress progress(errors, quiet);
   if (exporting->parsed()) {
-    ExportRequest request{gameFolder, archivesNamed(archive.empty() ? "all" : archive), {}, exportFolder};
+    ExportRequest request{
+        gameFolder, archivesNamed(archive.empty() ? kAllArchives : std::string_view(archive)), {}, exportFolder};
     if (!entries.empty()) {
       const auto range = entryRange(entries);
       if (!range) {
@@ -90,8 +99,10 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
     return exportSprites(request, progress, errors);
   }
   if (sheet->parsed()) {
-    return writeContactSheet({gameFolder, archivesNamed(archive.empty() ? "shapes" : archive).front(), sheetFile},
-                             progress, errors);
+    return writeContactSheet(
+        {gameFolder, archivesNamed(archive.empty() ? kGameArchives[0].contents : std::string_view(archive)).front(),
+         sheetFile},
+        progress, errors);
   }
   return importSprites(manifestFile, archiveFile, progress, errors);
 }

@@ -18,13 +18,14 @@ struct NamedKey {
 };
 
 constexpr std::array kNamedKeys = {
-    NamedKey{"esc", keys::escape},     NamedKey{"enter", keys::enter},      NamedKey{"backspace", keys::backspace},
-    NamedKey{"tab", keys::tab},        NamedKey{"left", keys::left},        NamedKey{"right", keys::right},
-    NamedKey{"up", keys::up},          NamedKey{"down", keys::down},        NamedKey{"home", keys::home},
-    NamedKey{"end", keys::end},        NamedKey{"delete", keys::deleteKey}, NamedKey{"f1", keys::function(1)},
-    NamedKey{"f2", keys::function(2)}, NamedKey{"f3", keys::function(3)},   NamedKey{"f4", keys::function(4)},
-    NamedKey{"f5", keys::function(5)}, NamedKey{"f6", keys::function(6)},   NamedKey{"f7", keys::function(7)},
-    NamedKey{"f8", keys::function(8)}, NamedKey{"f9", keys::function(9)},   NamedKey{"f10", keys::function(10)},
+    NamedKey{"esc", keys::escape},      NamedKey{"enter", keys::enter},         NamedKey{"backspace", keys::backspace},
+    NamedKey{"tab", keys::tab},         NamedKey{"left", keys::left},           NamedKey{"right", keys::right},
+    NamedKey{"up", keys::up},           NamedKey{"down", keys::down},           NamedKey{"home", keys::home},
+    NamedKey{"end", keys::end},         NamedKey{"delete", keys::deleteKey},    NamedKey{"f1", keys::function(1)},
+    NamedKey{"f2", keys::function(2)},  NamedKey{"f3", keys::function(3)},      NamedKey{"f4", keys::function(4)},
+    NamedKey{"f5", keys::function(5)},  NamedKey{"f6", keys::function(6)},      NamedKey{"f7", keys::function(7)},
+    NamedKey{"f8", keys::function(8)},  NamedKey{"f9", keys::function(9)},      NamedKey{"f10", keys::function(10)},
+    NamedKey{"wheelup", keys::wheelUp}, NamedKey{"wheeldown", keys::wheelDown},
 };
 
 std::optional<std::int64_t> wholeNumber(std::string_view digits) {

@@ -23,7 +23,8 @@ struct KeyScriptParse {
 };
 
 // Tokens: named keys (Esc, Enter, Backspace, Tab, Left, Right, Up, Down,
-// Home, End, Delete, F1..F10, letter case ignored), chr:N, type:TEXT,
+// Home, End, Delete, F1..F10, WheelUp, WheelDown, letter case
+// ignored), chr:N, type:TEXT,
 // idle:N, or any single character.
 KeyScriptParse parseKeyScript(const std::vector<std::string_view>& tokens);
 

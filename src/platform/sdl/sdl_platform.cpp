@@ -12,7 +12,6 @@
 #include "platform/sdl/private/sdl_speaker.h"
 #include "platform/sdl/private/window_system.h"
 #include "platform/speaker.h"
-#include "platform/text_screen.h"
 
 namespace qzgfx {
 namespace {
@@ -147,11 +146,5 @@ void SdlPlatform::playTone(int frequencyHz, int durationTicks) {
 }
 
 void SdlPlatform::ringBell() { state_->speaker.play(kBellHz, kBellSeconds); }
-
-void SdlPlatform::finish(std::ostream& out) {
-  state_->screen.reset();
-  if (display().mode() == ScreenMode::Graphics) return;
-  out << textScreenLines(display());
-}
 
 }  // namespace qzgfx

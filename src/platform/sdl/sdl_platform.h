@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <ostream>
 #include <stdexcept>
 
 #include "platform/platform.h"
@@ -25,10 +24,6 @@ class SdlPlatform : public Platform {
   KeyPress pollKey() override;
   void playTone(int frequencyHz, int durationTicks) override;
   void ringBell() override;
-
-  // Closes the window and writes the text screen's rows, up to the last one
-  // that holds anything, to out: the exits' messages belong in the terminal.
-  void finish(std::ostream& out);
 
  private:
   struct State;

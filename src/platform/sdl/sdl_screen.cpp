@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/sdl/private/scaled_screen.h"
+#include "platform/sdl/private/window_icon.h"
 #include "platform/sdl/private/window_system.h"
 #include "platform/sdl/sdl_platform.h"
 
@@ -30,6 +31,7 @@ WindowHandle openHiddenWindow() {
                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window) fail("no window");
   SDL_SetWindowMinimumSize(window.get(), kScreenWidth, kScreenHeight);
+  setWindowIcon(window.get());
   return window;
 }
 

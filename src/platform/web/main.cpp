@@ -1,10 +1,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/program.h"
 #include "platform/text_screen.h"
 #include "platform/web/page.h"
 #include "platform/web/web_platform.h"
-#include "viewer/run.h"
 
 // The page's program: each game the user opens is one run of the viewer in
 // that game's folder, as qzgfx is run from it on the desktop; the page
@@ -17,6 +17,6 @@ int main() {
     qzgfx::web::WebPlatform platform(folder);
     const int status = qzgfx::runViewer(platform);
     platform.announceSavedFiles();
-    qzgfx::web::page::viewerEnded(status, qzgfx::textScreenLines(platform.display()));
+    qzgfx::web::page::viewerEnded(status, qzgfx::exitText(platform.display()));
   }
 }

@@ -13,13 +13,13 @@
 namespace qzgfx {
 namespace {
 
-using testing::GameFolder;
-using testing::joined;
-using testing::patternFrame;
-using testing::placingSaveArea;
-using testing::runViewerIn;
-using testing::savingAs;
-using testing::testPalette;
+using fixtures::GameFolder;
+using fixtures::joined;
+using fixtures::patternFrame;
+using fixtures::placingSaveArea;
+using fixtures::runViewerIn;
+using fixtures::savingAs;
+using fixtures::testPalette;
 
 struct SurfaceFree {
   void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }

@@ -6,12 +6,12 @@
 namespace qzgfx {
 namespace {
 
-using testing::keyDown;
-using testing::push;
-using testing::SdlPlatformTest;
-using testing::textInput;
-using testing::waitingKeys;
-using testing::windowEvent;
+using fixtures::keyDown;
+using fixtures::push;
+using fixtures::SdlPlatformTest;
+using fixtures::textInput;
+using fixtures::waitingKeys;
+using fixtures::windowEvent;
 
 struct KeyCase {
   std::string name;
@@ -95,7 +95,7 @@ TEST_F(SdlKeyQueue, KeysTypedFasterThanTheyArePolledAllArriveInOrder) {
 }
 
 TEST_F(SdlKeyQueue, AltEnterTogglesFullScreenWithoutReachingTheViewer) {
-  const auto fullscreen = [] { return (SDL_GetWindowFlags(testing::platformWindow()) & SDL_WINDOW_FULLSCREEN) != 0; };
+  const auto fullscreen = [] { return (SDL_GetWindowFlags(fixtures::platformWindow()) & SDL_WINDOW_FULLSCREEN) != 0; };
   push(keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT));
   push(keyDown(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE));
   EXPECT_EQ(waitingKeys(platform), std::vector{keys::escape});

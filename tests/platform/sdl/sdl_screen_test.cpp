@@ -3,10 +3,10 @@
 namespace qzgfx {
 namespace {
 
-using testing::platformWindow;
-using testing::pollUntil;
-using testing::windowPixel;
-using testing::windowShown;
+using fixtures::platformWindow;
+using fixtures::pollUntil;
+using fixtures::windowPixel;
+using fixtures::windowShown;
 
 constexpr int kOrange = 5;
 constexpr int kGreen = 6;
@@ -15,7 +15,7 @@ constexpr std::uint32_t kOrangeSeen = 0xFF8204;  // 63, 32, 1
 constexpr std::uint32_t kGreenSeen = 0x04FB00;   // 1, 62, 0
 constexpr std::uint32_t kBlack = 0x000000;
 
-class SdlScreenTest : public testing::SdlPlatformTest {
+class SdlScreenTest : public fixtures::SdlPlatformTest {
  protected:
   void showTestScreen() {
     Display& display = platform.display();
@@ -132,7 +132,7 @@ TEST_F(SdlScreenTest, AnExposedWindowIsPaintedAgainBordersAndAll) {
   SDL_Surface* surface = SDL_GetWindowSurface(platformWindow());
   SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 255, 255));
 
-  testing::push(testing::windowEvent(SDL_WINDOWEVENT_EXPOSED));
+  fixtures::push(fixtures::windowEvent(SDL_WINDOWEVENT_EXPOSED));
   ASSERT_TRUE(pollUntil(platform, [] { return squareIs(20, 50, kOrangeSeen); }));
   EXPECT_TRUE(squareIs(23, 50, kGreenSeen));
   EXPECT_TRUE(squareIs(26, 50, kBlack));

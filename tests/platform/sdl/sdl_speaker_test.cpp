@@ -45,7 +45,7 @@ std::vector<std::vector<std::int16_t>> soundsIn(const std::vector<std::int16_t>&
 }
 
 // A platform whose sound goes to a file, so that what the speaker played can be read back.
-class SdlSpeakerTest : public ::testing::Test, private testing::DummyDrivers {
+class SdlSpeakerTest : public ::testing::Test, private fixtures::DummyDrivers {
  protected:
   SdlSpeakerTest() {
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -96,14 +96,14 @@ TEST_F(SdlSpeakerTest, TheBellIsATenthOfASecondAt800Hz) {
 }
 
 TEST(SdlSilentSpeaker, WithoutASoundCardTonesNeitherFailNorWait) {
-  const testing::DummyDrivers drivers;
+  const fixtures::DummyDrivers drivers;
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   SdlPlatform platform;
   // Had these waited for each other, the second would start after some 15 hours.
   platform.playTone(37, 1'000'000);
   platform.playTone(37, 1'000'000);
   platform.ringBell();
-  testing::push(testing::keyDown(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE));
+  fixtures::push(fixtures::keyDown(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE));
   EXPECT_EQ(platform.pollKey(), keys::escape);
 }
 

@@ -15,7 +15,7 @@ void PrintTo(const KeyPress& key, std::ostream* out) {
   }
 }
 
-namespace testing {
+namespace fixtures {
 namespace {
 
 constexpr int kPollLimit = 5000;
@@ -90,5 +90,5 @@ std::uint32_t windowPixel(int x, int y) {
   return std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
 }
 
-}  // namespace testing
+}  // namespace fixtures
 }  // namespace qzgfx

@@ -15,7 +15,7 @@ namespace qzgfx {
 
 void PrintTo(const KeyPress& key, std::ostream* out);
 
-namespace testing {
+namespace fixtures {
 
 // Chooses SDL's drivers that need neither a display nor a sound card. A base
 // class, so that it runs before the platform member is made.
@@ -45,5 +45,5 @@ bool windowShown();
 // What the window shows at (x, y) in window pixels, as 0xRRGGBB.
 std::uint32_t windowPixel(int x, int y);
 
-}  // namespace testing
+}  // namespace fixtures
 }  // namespace qzgfx

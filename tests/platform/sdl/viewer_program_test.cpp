@@ -14,13 +14,13 @@
 namespace qzgfx {
 namespace {
 
-using testing::ChildProcess;
-using testing::Command;
-using testing::Environment;
-using testing::GameFolder;
-using testing::readText;
-using testing::solidFrame;
-using testing::testPalette;
+using fixtures::ChildProcess;
+using fixtures::Command;
+using fixtures::Environment;
+using fixtures::GameFolder;
+using fixtures::readText;
+using fixtures::solidFrame;
+using fixtures::testPalette;
 
 constexpr auto kStep = std::chrono::milliseconds(10);
 constexpr auto kPatience = std::chrono::seconds(10);

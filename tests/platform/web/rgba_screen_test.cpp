@@ -18,7 +18,7 @@ std::vector<std::uint8_t> pixelAt(const RgbaScreen& screen, int x, int y) {
 TEST(RgbaScreenTest, ShowsEachPixelInItsPaletteColourAndOnlyAfterAChange) {
   Display display;
   display.enterGraphicsMode();
-  Palette palette = testing::testPalette();
+  Palette palette = fixtures::testPalette();
   palette[3 * 7] = 63;
   palette[3 * 7 + 1] = 32;
   palette[3 * 7 + 2] = 0;

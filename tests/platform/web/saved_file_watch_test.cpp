@@ -13,7 +13,7 @@ namespace {
 using Paths = std::vector<std::filesystem::path>;
 
 TEST(SavedFileWatchTest, NamesEachFileWrittenSinceTheLastLookOnce) {
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   folder.writeFile("STATIC/QZPAL.PAL", {1, 2, 3});
   SavedFileWatch watch(folder.path());
   EXPECT_EQ(watch.newlyWritten(), Paths{});

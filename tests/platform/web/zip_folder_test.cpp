@@ -33,7 +33,7 @@ Members membersOf(const std::filesystem::path& zipPath) {
 }
 
 TEST(ZipFolderTest, HoldsEveryFileBelowTheFolderUnderItsPath) {
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   const std::vector<std::uint8_t> picture(70000, 9);
   folder.writeFile("out/sprites/QZSHAPES.json", {'{', '}'});
   folder.writeFile("out/sprites/QZSHAPES/0001_00.png", picture);
@@ -47,7 +47,7 @@ TEST(ZipFolderTest, HoldsEveryFileBelowTheFolderUnderItsPath) {
 }
 
 TEST(ZipFolderTest, LeavesNoZipWhenTheFolderOrTheZipCannotBeHad) {
-  testing::GameFolder folder;
+  fixtures::GameFolder folder;
   EXPECT_FALSE(zipFolder(folder.path() / "missing", folder.path() / "none.zip"));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "none.zip"));
   folder.writeFile("out/a.txt", {1});

@@ -11,9 +11,9 @@
 namespace qzgfx {
 namespace {
 
-using testing::distinctPalette;
-using testing::GameFolder;
-using testing::runSpritesIn;
+using fixtures::distinctPalette;
+using fixtures::GameFolder;
+using fixtures::runSpritesIn;
 
 constexpr RgbColour kLabelColour{230, 230, 230};
 
@@ -24,7 +24,7 @@ struct Point {
 
 class Sheet {
  public:
-  explicit Sheet(testing::RgbaPicture picture) : picture_(std::move(picture)) {}
+  explicit Sheet(fixtures::RgbaPicture picture) : picture_(std::move(picture)) {}
 
   int width() const { return picture_.width; }
   int height() const { return picture_.height; }
@@ -57,7 +57,7 @@ class Sheet {
   }
 
  private:
-  testing::RgbaPicture picture_;
+  fixtures::RgbaPicture picture_;
 };
 
 TEST(ContactSheetTest, EveryFrameIsShownInEntryOrderOnACheckerboardWithItsLabel) {
@@ -67,9 +67,9 @@ TEST(ContactSheetTest, EveryFrameIsShownInEntryOrderOnACheckerboardWithItsLabel)
   for (int& pixel : withGap.pixels) pixel = 30;
   withGap.at(1, 1) = FrameImage::kTransparent;
   game.writeArchive("QZGUMPS.FLX", {EncodedShape{{encodeFrame(withGap, Compression::Rle, 0, 0)}}, std::nullopt,
-                                    EncodedShape{{testing::solidFrame(1700, 2, 40), testing::solidFrame(2, 2, 50)}}});
+                                    EncodedShape{{fixtures::solidFrame(1700, 2, 40), fixtures::solidFrame(2, 2, 50)}}});
   ASSERT_EQ(runSpritesIn(game.path(), {"-q", "sheet", "--archive", "gumps", "sheet.png"}).status, 0);
-  const auto picture = testing::readRgbaPicture(game.path() / "sheet.png");
+  const auto picture = fixtures::readRgbaPicture(game.path() / "sheet.png");
   ASSERT_TRUE(picture);
   const Sheet sheet(*picture);
   const auto colours = widenedPalette(distinctPalette());
@@ -106,9 +106,9 @@ TEST(ContactSheetTest, TheDemoShapesFillRowsAbout1600PixelsWide) {
   GameFolder game;
   game.writePalette(demo::demoPalette());
   game.writeArchive("QZSHAPES.FLX", demo::demoShapes());
-  const testing::SpritesRun run = runSpritesIn(game.path(), {"sheet", "sheet.png"});
+  const fixtures::SpritesRun run = runSpritesIn(game.path(), {"sheet", "sheet.png"});
   ASSERT_EQ(run.status, 0);
-  const auto picture = testing::readRgbaPicture(game.path() / "sheet.png");
+  const auto picture = fixtures::readRgbaPicture(game.path() / "sheet.png");
   ASSERT_TRUE(picture);
   EXPECT_LE(picture->width, 1600);
   EXPECT_GE(picture->width, 1400);

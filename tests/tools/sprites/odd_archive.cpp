@@ -2,7 +2,7 @@
 
 #include "support/game_folder.h"
 
-namespace qzgfx::testing {
+namespace qzgfx::fixtures {
 namespace {
 
 constexpr int kDrawnRows = 200;
@@ -93,4 +93,4 @@ std::vector<EncodedEntry> oddEntries() {
           shapeOf(shapes[1]), EncodedShape{},     std::nullopt};
 }
 
-}  // namespace qzgfx::testing
+}  // namespace qzgfx::fixtures

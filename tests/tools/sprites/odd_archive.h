@@ -5,7 +5,7 @@
 
 #include "archive/archive_writer.h"
 
-namespace qzgfx::testing {
+namespace qzgfx::fixtures {
 
 // A frame of the odd archive with the picture the viewer draws inside its
 // rectangle, where the frame has one.
@@ -23,4 +23,4 @@ struct OddFrame {
 std::vector<std::vector<OddFrame>> oddShapes();
 std::vector<EncodedEntry> oddEntries();
 
-}  // namespace qzgfx::testing
+}  // namespace qzgfx::fixtures

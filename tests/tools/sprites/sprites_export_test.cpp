@@ -16,11 +16,11 @@
 namespace qzgfx {
 namespace {
 
-using testing::distinctPalette;
-using testing::fileBytes;
-using testing::GameFolder;
-using testing::runSpritesIn;
-using testing::SpritesRun;
+using fixtures::distinctPalette;
+using fixtures::fileBytes;
+using fixtures::GameFolder;
+using fixtures::runSpritesIn;
+using fixtures::SpritesRun;
 
 nlohmann::json readJson(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -31,9 +31,9 @@ class SpritesExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     game.writePalette(distinctPalette());
-    game.writeArchive("QZSHAPES.FLX", testing::oddEntries());
-    game.writeArchive("QZGUMPS.FLX", {testing::countingShape(2, 30)});
-    game.writeArchive("QZFONTS.FLX", {std::nullopt, testing::countingShape(1, 50)});
+    game.writeArchive("QZSHAPES.FLX", fixtures::oddEntries());
+    game.writeArchive("QZGUMPS.FLX", {fixtures::countingShape(2, 30)});
+    game.writeArchive("QZFONTS.FLX", {std::nullopt, fixtures::countingShape(1, 50)});
   }
 
   GameFolder game;
@@ -42,7 +42,7 @@ class SpritesExportTest : public ::testing::Test {
 TEST_F(SpritesExportTest, EveryFrameOpensWithItsColoursAndGapsInAnotherPngReader) {
   ASSERT_EQ(runSpritesIn(game.path(), {"export", "--archive", "shapes"}).status, 0);
   const nlohmann::json manifest = readJson(game.path() / "sprites/QZSHAPES.json");
-  const auto shapes = testing::oddShapes();
+  const auto shapes = fixtures::oddShapes();
   const int entries[] = {1, 4};
   ASSERT_EQ(manifest["entries"].size(), 3u);  // and the entry with no frames
   for (int at = 0; at < 2; ++at) {
@@ -51,7 +51,7 @@ TEST_F(SpritesExportTest, EveryFrameOpensWithItsColoursAndGapsInAnotherPngReader
     ASSERT_EQ(listed["frames"].size(), shapes[at].size());
     for (std::size_t frame = 0; frame < shapes[at].size(); ++frame) {
       SCOPED_TRACE("entry " + std::to_string(entries[at]) + " frame " + std::to_string(frame));
-      const testing::OddFrame& odd = shapes[at][frame];
+      const fixtures::OddFrame& odd = shapes[at][frame];
       const nlohmann::json& written = listed["frames"][frame];
       if (odd.frame.compression <= 1) {
         EXPECT_EQ(written["width"], odd.frame.width);
@@ -63,7 +63,7 @@ TEST_F(SpritesExportTest, EveryFrameOpensWithItsColoursAndGapsInAnotherPngReader
         EXPECT_TRUE(written["file"].is_null());
         continue;
       }
-      const auto png = testing::readRgbaPicture(game.path() / "sprites" / written["file"].get<std::string>());
+      const auto png = fixtures::readRgbaPicture(game.path() / "sprites" / written["file"].get<std::string>());
       ASSERT_TRUE(png);
       EXPECT_EQ(png->width, odd.frame.width);
       EXPECT_EQ(png->height, odd.frame.height);
@@ -72,7 +72,7 @@ TEST_F(SpritesExportTest, EveryFrameOpensWithItsColoursAndGapsInAnotherPngReader
       expected.pixels.resize(
           expected.pixels.size() + static_cast<std::size_t>(expected.width) * (odd.frame.height - odd.picture->height),
           FrameImage::kTransparent);
-      EXPECT_TRUE(png->pixels == testing::rgbaOf(expected, distinctPalette()));
+      EXPECT_TRUE(png->pixels == fixtures::rgbaOf(expected, distinctPalette()));
       EXPECT_EQ(png->indexed, written["format"] == "indexed");
     }
   }

@@ -7,12 +7,12 @@
 #include <iterator>
 #include <sstream>
 
-#include "archive_reader.h"
+#include "archive/archive_reader.h"
 #include "frame_capture.h"
 #include "sprites.h"
 #include "support/game_folder.h"
 
-namespace qzgfx::testing {
+namespace qzgfx::fixtures {
 
 Palette distinctPalette() {
   Palette palette{};
@@ -97,4 +97,4 @@ std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace qzgfx::testing
+}  // namespace qzgfx::fixtures

@@ -9,7 +9,7 @@
 #include "archive/archive_writer.h"
 #include "platform/palette.h"
 
-namespace qzgfx::testing {
+namespace qzgfx::fixtures {
 
 // A palette in which no two entries share a colour, so that a PNG of
 // colours names one palette index for each of its colours.
@@ -65,4 +65,4 @@ std::vector<std::uint8_t> rgbaOf(const FrameImage& picture, const Palette& palet
 // A file's bytes, empty if it cannot be read.
 std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path);
 
-}  // namespace qzgfx::testing
+}  // namespace qzgfx::fixtures

@@ -4,19 +4,19 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "image/png_files.h"
 #include "odd_archive.h"
-#include "png_files.h"
 #include "sprites_fixture.h"
 #include "support/game_folder.h"
 
 namespace qzgfx {
 namespace {
 
-using testing::decodeArchive;
-using testing::distinctPalette;
-using testing::GameFolder;
-using testing::runSpritesIn;
-using testing::SpritesRun;
+using fixtures::decodeArchive;
+using fixtures::distinctPalette;
+using fixtures::GameFolder;
+using fixtures::runSpritesIn;
+using fixtures::SpritesRun;
 
 // Frame 0 of entry 1 of the odd archive: a 20x12 picture with gaps.
 constexpr const char* kFirstPicture = "sprites/QZSHAPES/0001_00.png";
@@ -62,7 +62,7 @@ class SpritesImportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     game.writePalette(distinctPalette());
-    game.writeArchive("QZSHAPES.FLX", testing::oddEntries());
+    game.writeArchive("QZSHAPES.FLX", fixtures::oddEntries());
     ASSERT_EQ(runSpritesIn(game.path(), {"-q", "export", "--archive", "shapes"}).status, 0);
   }
 
@@ -71,14 +71,14 @@ class SpritesImportTest : public ::testing::Test {
   }
 
   // The first picture as the export wrote it, and in RGBA.
-  FrameImage firstPicture() const { return *testing::oddShapes()[0][0].picture; }
+  FrameImage firstPicture() const { return *fixtures::oddShapes()[0][0].picture; }
 
   GameFolder game;
 };
 
 TEST_F(SpritesImportTest, APictureSavedAsColoursComesBackAsTheSameIndices) {
   const FrameImage picture = firstPicture();
-  game.writeFile(kFirstPicture, rgbaPng(picture.width, picture.height, testing::rgbaOf(picture, distinctPalette())));
+  game.writeFile(kFirstPicture, rgbaPng(picture.width, picture.height, fixtures::rgbaOf(picture, distinctPalette())));
   ASSERT_EQ(import().status, 0);
   EXPECT_TRUE(decodeArchive(game.path() / "rebuilt.FLX") == decodeArchive(game.path() / "STATIC/QZSHAPES.FLX"));
 }
@@ -94,23 +94,23 @@ TEST_F(SpritesImportTest, AnEditedPictureAndANewFrameAreStoredWithTheManifestsOf
   addFrame(game, {{"file", "new.png"}, {"xOffset", -4}});
 
   ASSERT_EQ(import().status, 0);
-  const testing::DecodedArchive rebuilt = decodeArchive(game.path() / "rebuilt.FLX");
-  const std::vector<testing::DecodedFrame>& frames = *rebuilt.at(1);
+  const fixtures::DecodedArchive rebuilt = decodeArchive(game.path() / "rebuilt.FLX");
+  const std::vector<fixtures::DecodedFrame>& frames = *rebuilt.at(1);
   ASSERT_EQ(frames.size(), 6u);
-  const testing::DecodedFrame& first = frames[0];
+  const fixtures::DecodedFrame& first = frames[0];
   EXPECT_EQ(first.xOffset, -7);
   EXPECT_EQ(first.yOffset, -300);
-  EXPECT_EQ(first.drawn.front(), (testing::DrawnPixel{0, 0, 201}));
+  EXPECT_EQ(first.drawn.front(), (fixtures::DrawnPixel{0, 0, 201}));
   EXPECT_TRUE(std::none_of(first.drawn.begin(), first.drawn.end(),
-                           [](const testing::DrawnPixel& pixel) { return pixel.x == 5 && pixel.y == 5; }));
-  const testing::DecodedFrame& added = frames[5];
+                           [](const fixtures::DrawnPixel& pixel) { return pixel.x == 5 && pixel.y == 5; }));
+  const fixtures::DecodedFrame& added = frames[5];
   EXPECT_EQ(added.compression, 1);  // RLE unless the manifest says otherwise
   EXPECT_EQ(added.width, 3);
   EXPECT_EQ(added.height, 2);
   EXPECT_EQ(added.xOffset, -4);
   EXPECT_EQ(added.yOffset, 0);
   EXPECT_EQ(added.drawn.size(), 6u);
-  EXPECT_EQ(added.drawn.back(), (testing::DrawnPixel{2, 1, 6}));
+  EXPECT_EQ(added.drawn.back(), (fixtures::DrawnPixel{2, 1, 6}));
 }
 
 TEST_F(SpritesImportTest, PixelsBelowTheRowsTheViewerDrawsAreStoredWithAWarning) {
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "(QZSHAPES/0001_00.png): not a PNG file"},
         ImportFailure{"PngCutShort",
                       [](GameFolder& game) {
-                        std::vector<std::uint8_t> png = testing::fileBytes(game.path() / kFirstPicture);
+                        std::vector<std::uint8_t> png = fixtures::fileBytes(game.path() / kFirstPicture);
                         png.resize(png.size() / 2);
                         game.writeFile(kFirstPicture, png);
                       },

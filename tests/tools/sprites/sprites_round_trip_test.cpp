@@ -13,11 +13,11 @@
 namespace qzgfx {
 namespace {
 
-using testing::decodeArchive;
-using testing::DecodedArchive;
-using testing::fileBytes;
-using testing::GameFolder;
-using testing::runSpritesIn;
+using fixtures::decodeArchive;
+using fixtures::DecodedArchive;
+using fixtures::fileBytes;
+using fixtures::GameFolder;
+using fixtures::runSpritesIn;
 
 struct ArchiveCase {
   const char* name;
@@ -58,7 +58,7 @@ TEST_P(SpritesRoundTripTest, AnImportedExportDrawsEveryFrameAsTheArchiveDoesAndE
   game.writeArchive("QZSHAPES.FLX", GetParam().entries());
 
   ASSERT_EQ(runSpritesIn(game.path(), {"--quiet", "export", "--archive", "shapes", "out"}).status, 0);
-  const testing::SpritesRun imported = runSpritesIn(game.path(), {"import", "out/QZSHAPES.json", "rebuilt.FLX"});
+  const fixtures::SpritesRun imported = runSpritesIn(game.path(), {"import", "out/QZSHAPES.json", "rebuilt.FLX"});
   ASSERT_EQ(imported.status, 0) << imported.errors;
   expectSameArchive(decodeArchive(game.path() / "STATIC/QZSHAPES.FLX"), decodeArchive(game.path() / "rebuilt.FLX"));
 
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Archives, SpritesRoundTripTest,
                          ::testing::Values(ArchiveCase{"DemoShapes", demo::demoShapes, demo::demoPalette},
                                            ArchiveCase{"DemoGumps", demo::demoGumps, demo::demoPalette},
                                            ArchiveCase{"DemoFonts", demo::demoFonts, demo::demoPalette},
-                                           ArchiveCase{"OddFrames", testing::oddEntries, testing::distinctPalette}),
+                                           ArchiveCase{"OddFrames", fixtures::oddEntries, fixtures::distinctPalette}),
                          [](const ::testing::TestParamInfo<ArchiveCase>& info) { return info.param.name; });
 
 TEST(DamagedArchiveTest, AnArchiveCutAnywhereIsExportedAndImportedAsTheViewerReadsIt) {

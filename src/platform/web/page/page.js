@@ -12,10 +12,6 @@
   const GAME_FOLDER = '/game';
   const SAVED_FOLDER = '/saved';
   const WORK_FOLDER = '/tmp/qzgfx-page';
-  // The only files the viewer reads; nothing else of a game's folder is read.
-  const STATIC_FOLDER = 'STATIC';
-  const GAME_FILES = ['QZPAL.PAL', 'QZSHAPES.FLX', 'QZGUMPS.FLX', 'QZFONTS.FLX'];
-  const ARCHIVES = ['QZSHAPES', 'QZGUMPS', 'QZFONTS'];
   // The page keeps each file whole in memory.
   const LARGEST_FILE_BYTES = 1024 * 1024 * 1024;
   // Keys that the browser would otherwise use itself while the screen has the focus.
@@ -31,6 +27,11 @@
   const context = canvas.getContext('2d', { alpha: false });
 
   let viewer = null;
+  // The only files the viewer reads, as the core names them
+  // ("STATIC\QZPAL.PAL"); nothing else of a game's folder is read.
+  let staticFolder = '';
+  let gameFiles = [];
+  let archives = [];
   let state = null;
   let gameOpen = false;
   let gameWaiter = null;
@@ -39,7 +40,7 @@
   const keys = [];
   let keyWaiter = null;
   let firstFrameShown = false;
-  let archiveShown = ARCHIVES[0];
+  let archiveShown = '';
   let audio = null;
   let toneEnd = 0;
   const savedLinks = new Map();
@@ -134,9 +135,10 @@
   // The archive the viewer holds open is the one it shows.
   function openArchive() {
     for (const stream of viewer.FS.streams) {
-      if (!stream || !/\.flx$/i.test(stream.path)) continue;
-      const name = stream.path.split('/').pop().replace(/\.flx$/i, '').toUpperCase();
-      if (ARCHIVES.includes(name)) return name;
+      const name = stream ? baseName(stream.path) : '';
+      if (archives.some((archive) => equalIgnoringCase(archive, name))) {
+        return name.replace(/\.flx$/i, '').toUpperCase();
+      }
     }
     return null;
   }
@@ -200,14 +202,14 @@
     if (tops.size === 1 && parts.every((entry) => entry.parts.length > 1)) {
       parts = parts.map((entry) => ({ parts: entry.parts.slice(1), file: entry.file }));
     }
-    const inStatic = (entry) => entry.parts.length === 2 && equalIgnoringCase(entry.parts[0], STATIC_FOLDER);
+    const inStatic = (entry) => entry.parts.length === 2 && equalIgnoringCase(entry.parts[0], staticFolder);
     const gameFolder = parts.some(inStatic);
     const placed = [];
     for (const entry of parts) {
       const name = entry.parts[entry.parts.length - 1];
-      if (!GAME_FILES.some((gameFile) => equalIgnoringCase(gameFile, name))) continue;
+      if (!gameFiles.some((gameFile) => equalIgnoringCase(gameFile, name))) continue;
       if (gameFolder ? !inStatic(entry) : entry.parts.length !== 1) continue;
-      placed.push({ path: gameFolder ? entry.parts.join('/') : `${STATIC_FOLDER}/${name}`, file: entry.file });
+      placed.push({ path: gameFolder ? entry.parts.join('/') : `${staticFolder}/${name}`, file: entry.file });
     }
     return placed;
   }
@@ -529,6 +531,11 @@
     },
     onRuntimeInitialized() {
       viewer = window.Module;
+      const names = viewer.UTF8ToString(viewer._qzgfxGameFiles()).split('\n').filter(Boolean);
+      staticFolder = names[0].split('\\')[0];
+      gameFiles = names.map((name) => name.split('\\').pop());
+      archives = gameFiles.filter((name) => /\.flx$/i.test(name));
+      archiveShown = archives[0].replace(/\.flx$/i, '');
       performance.mark('qzgfx-ready');
     },
     onAbort: (what) => showMessage(`The viewer stopped: ${what}`),

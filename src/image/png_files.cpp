@@ -1,0 +1,164 @@
+#include "image/png_files.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+
+namespace qzgfx {
+namespace {
+
+// libpng reports failures by a long jump back to the call that failed; the
+// message is kept in a plain buffer, since nothing with a destructor may be
+// made on the way.
+struct PngFailure {
+  char message[256] = {};
+};
+
+[[noreturn]] void keepFailure(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+  if (failure != nullptr) std::strncpy(failure->message, message, sizeof failure->message - 1);
+  png_longjmp(png, 1);
+}
+
+void ignoreWarning(png_structp, png_const_charp) {}
+
+void appendToFile(png_structp png, png_bytep data, png_size_t length) {
+  auto* file = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  file->insert(file->end(), data, data + length);
+}
+
+struct MemoryReader {
+  std::span<const std::uint8_t> file;
+  std::size_t offset = 0;
+};
+
+void readFromMemory(png_structp png, png_bytep data, png_size_t length) {
+  auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (length > reader->file.size() - reader->offset) png_error(png, "the file ends too early");
+  std::memcpy(data, reader->file.data() + reader->offset, length);
+  reader->offset += length;
+}
+
+int colourType(PngPixels pixels) {
+  switch (pixels) {
+    case PngPixels::Indexed:
+      return PNG_COLOR_TYPE_PALETTE;
+    case PngPixels::Rgba:
+      return PNG_COLOR_TYPE_RGB_ALPHA;
+    case PngPixels::Rgb:
+      break;
+  }
+  return PNG_COLOR_TYPE_RGB;
+}
+
+}  // namespace
+
+PngWriter::PngWriter(int width, int height, PngPixels pixels, const std::array<RgbColour, kPaletteEntries>* palette,
+                     std::optional<int> transparentIndex) {
+  png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, keepFailure, ignoreWarning);
+  info_ = png_ != nullptr ? png_create_info_struct(png_) : nullptr;
+  if (info_ == nullptr || setjmp(png_jmpbuf(png_))) {
+    failed_ = true;
+    return;
+  }
+  png_set_write_fn(png_, &file_, appendToFile, nullptr);
+  png_set_IHDR(png_, info_, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colourType(pixels),
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (pixels == PngPixels::Indexed && palette != nullptr) {
+    std::array<png_color, kPaletteEntries> colours{};
+    std::transform(palette->begin(), palette->end(), colours.begin(), [](const RgbColour& colour) {
+      return png_color{colour.red, colour.green, colour.blue};
+    });
+    png_set_PLTE(png_, info_, colours.data(), kPaletteEntries);
+    if (transparentIndex) {
+      // Entries past the tRNS chunk's end are opaque, so it ends at the transparent one.
+      std::array<png_byte, kPaletteEntries> alpha{};
+      alpha.fill(255);
+      alpha[*transparentIndex] = 0;
+      png_set_tRNS(png_, info_, alpha.data(), *transparentIndex + 1, nullptr);
+    }
+  }
+  png_write_info(png_, info_);
+}
+
+PngWriter::~PngWriter() { png_destroy_write_struct(&png_, &info_); }
+
+void PngWriter::writeRow(std::span<const std::uint8_t> row) {
+  if (failed_) return;
+  if (setjmp(png_jmpbuf(png_))) {
+    failed_ = true;
+    return;
+  }
+  png_write_row(png_, row.data());
+}
+
+std::vector<std::uint8_t> PngWriter::finish() {
+  if (failed_) return {};
+  if (setjmp(png_jmpbuf(png_))) return {};
+  png_write_end(png_, nullptr);
+  return std::move(file_);
+}
+
+std::optional<PngImage> readPng(std::span<const std::uint8_t> file, std::string& problem) {
+  if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) {
+    problem = "not a PNG file";
+    return std::nullopt;
+  }
+  PngFailure failure;
+  MemoryReader reader{file};
+  PngImage image;
+  std::vector<png_bytep> rowPointers;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, keepFailure, ignoreWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    problem = "out of memory";
+    return std::nullopt;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    problem = failure.message;
+    return std::nullopt;
+  }
+  png_set_read_fn(png, &reader, readFromMemory);
+  png_set_user_limits(png, kLargestPngSide, kLargestPngSide);
+  png_read_info(png, info);
+  image.width = static_cast<int>(png_get_image_width(png, info));
+  image.height = static_cast<int>(png_get_image_height(png, info));
+  if (static_cast<std::int64_t>(image.width) * image.height > kLargestPngPixels)
+    png_error(png, "the picture has more pixels than any frame can hold");
+  image.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+  if (image.indexed) {
+    png_colorp colours = nullptr;
+    int colourCount = 0;
+    png_get_PLTE(png, info, &colours, &colourCount);
+    for (int entry = 0; entry < colourCount; ++entry)
+      image.palette.push_back({colours[entry].red, colours[entry].green, colours[entry].blue});
+    image.paletteAlpha.assign(image.palette.size(), 255);
+    png_bytep alpha = nullptr;
+    int alphaCount = 0;
+    if (png_get_tRNS(png, info, &alpha, &alphaCount, nullptr) != 0) {
+      std::copy_n(alpha, std::min<std::size_t>(alphaCount, image.paletteAlpha.size()), image.paletteAlpha.begin());
+    }
+    png_set_packing(png);
+  } else {
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const std::size_t rowBytes = png_get_rowbytes(png, info);
+  image.pixels.resize(rowBytes * static_cast<std::size_t>(image.height));
+  rowPointers.reserve(static_cast<std::size_t>(image.height));
+  for (int y = 0; y < image.height; ++y) rowPointers.push_back(image.pixels.data() + rowBytes * y);
+  png_read_image(png, rowPointers.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return image;
+}
+
+}  // namespace qzgfx

@@ -1,0 +1,25 @@
+#include <iostream>
+#include <string>
+
+#include "platform/program.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/viewer_arguments.h"
+#include "platform/text_screen.h"
+
+int main(int argc, char** argv) {
+  if (const auto status = qzgfx::readViewerArguments({argv + 1, argv + argc}, std::cout, std::cerr)) return *status;
+  int status = 0;
+  std::string lastWords;
+  try {
+    // The window closes before the exits' lines go to the terminal.
+    qzgfx::SdlPlatform platform;
+    status = qzgfx::runViewer(platform);
+    lastWords = qzgfx::exitText(platform.display());
+  } catch (const qzgfx::WindowUnavailable& error) {
+    std::cerr << "qzgfx: cannot open a window (" << error.what() << "); qzgfx-replay runs the viewer without one\n";
+    return 1;
+  }
+  // Failure messages belong on standard error, where scripts look for them.
+  (status == 0 ? std::cout : std::cerr) << lastWords;
+  return status;
+}

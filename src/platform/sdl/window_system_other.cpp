@@ -1,0 +1,11 @@
+#include "platform/sdl/private/window_system.h"
+
+namespace qzgfx::sdl {
+
+// Built without the X11 headers: SDL's own idea of the window is all there is.
+
+std::optional<PixelSize> windowSystemSize(SDL_Window*) { return std::nullopt; }
+
+void forgiveEventsToClosedWindows() {}
+
+}  // namespace qzgfx::sdl
