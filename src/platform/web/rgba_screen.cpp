@@ -22,7 +22,8 @@ bool RgbaScreen::follow(const Display& display) {
     });
   }
   auto out = bytes_.begin();
-  for (const std::uint8_t index : display.pixels()) out = std::copy(colours_[index].begin(), colours_[index].end(), out);
+  for (const std::uint8_t index : display.pixels())
+    out = std::copy(colours_[index].begin(), colours_[index].end(), out);
   pixelRevision_ = display.pixelRevision();
   paletteRevision_ = display.paletteRevision();
   return true;

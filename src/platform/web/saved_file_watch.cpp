@@ -29,8 +29,7 @@ std::map<std::filesystem::path, SavedFileWatch::Seen> SavedFileWatch::look() con
     if (error) break;
     struct stat status {};
     if (::stat(entry->path().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-    files.emplace(entry->path(),
-                  Seen{status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec});
+    files.emplace(entry->path(), Seen{status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec});
   }
   return files;
 }

@@ -41,9 +41,9 @@ TEST(ZipFolderTest, HoldsEveryFileBelowTheFolderUnderItsPath) {
   const auto zipPath = folder.path() / "all.zip";
 
   ASSERT_TRUE(zipFolder(folder.path() / "out", zipPath));
-  EXPECT_EQ(membersOf(zipPath), (Members{{"empty.txt", {}},
-                                         {"sprites/QZSHAPES.json", {'{', '}'}},
-                                         {"sprites/QZSHAPES/0001_00.png", picture}}));
+  EXPECT_EQ(
+      membersOf(zipPath),
+      (Members{{"empty.txt", {}}, {"sprites/QZSHAPES.json", {'{', '}'}}, {"sprites/QZSHAPES/0001_00.png", picture}}));
 }
 
 TEST(ZipFolderTest, LeavesNoZipWhenTheFolderOrTheZipCannotBeHad) {
