@@ -8,13 +8,16 @@
 namespace {
 
 // The page's script keeps its side of each call in the global qzgfxPage.
+// The bodies are JavaScript, which clang-format would take for C++.
+// clang-format off
 
-EM_ASYNC_JS(int, awaitGameFolder, (char* folder, int size),
-            { return stringToUTF8(await qzgfxPage.gameChosen(), folder, size); });
+EM_ASYNC_JS(int, awaitGameFolder, (char* folder, int size), {
+  return stringToUTF8(await qzgfxPage.gameChosen(), folder, size);
+});
 
 EM_JS(int, takeQueuedKey, (char* name, int size), {
   const key = qzgfxPage.takeKey();
-  return key == = undefined ? -1 : stringToUTF8(key, name, size);
+  return key === undefined ? -1 : stringToUTF8(key, name, size);
 });
 
 EM_JS(int, pageWantsClose, (), { return qzgfxPage.closeRequested() ? 1 : 0; });
@@ -23,15 +26,21 @@ EM_ASYNC_JS(void, awaitPageKey, (), { await qzgfxPage.nextKey(); });
 
 EM_ASYNC_JS(void, awaitPageFrame, (), { await qzgfxPage.nextFrame(); });
 
-EM_JS(void, showPageScreen, (const std::uint8_t* rgba, int length),
-      { qzgfxPage.showScreen(HEAPU8.subarray(rgba, rgba + length)); });
+EM_JS(void, showPageScreen, (const std::uint8_t* rgba, int length), {
+  qzgfxPage.showScreen(HEAPU8.subarray(rgba, rgba + length));
+});
 
 EM_JS(void, playPageTone, (int frequencyHz, double seconds), { qzgfxPage.playTone(frequencyHz, seconds); });
 
-EM_JS(void, pageFileSaved, (const char* path, const char* name),
-      { qzgfxPage.fileSaved(UTF8ToString(path), UTF8ToString(name)); });
+EM_JS(void, pageFileSaved, (const char* path, const char* name), {
+  qzgfxPage.fileSaved(UTF8ToString(path), UTF8ToString(name));
+});
 
-EM_JS(void, pageViewerEnded, (int status, const char* lines), { qzgfxPage.viewerEnded(status, UTF8ToString(lines)); });
+EM_JS(void, pageViewerEnded, (int status, const char* lines), {
+  qzgfxPage.viewerEnded(status, UTF8ToString(lines));
+});
+
+// clang-format on
 
 // Longer than any key name the browser gives.
 constexpr int kKeyNameBytes = 64;
