@@ -11,7 +11,7 @@ namespace qzgfx::web {
 namespace {
 
 std::vector<std::uint8_t> pixelAt(const RgbaScreen& screen, int x, int y) {
-  const auto bytes = screen.bytes().subspan(static_cast<std::size_t>(4 * (y * kScreenWidth + x)), 4);
+  const auto bytes = screen.bytes().subspan(4 * static_cast<std::size_t>(y * kScreenWidth + x), 4);
   return {bytes.begin(), bytes.end()};
 }
 
