@@ -26,18 +26,25 @@ void refuseInvisibleWindows() {
 }
 
 // At the first size, centred in the desktop's usable area (where panels and
-// docks leave room), its top-left corner on it.
+// docks leave room), its top-left corner on it. Whether a window manager
+// will frame it can be asked only once the window is there, so it is made
+// for a frame and made larger where there will be none (a bare X server).
 WindowHandle openHiddenWindow(const WindowOptions& options) {
   refuseInvisibleWindows();
   SDL_Rect usable{};
   const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
-  const PixelSize size = firstWindowSize(options, known ? PixelSize{usable.w, usable.h} : kUnknownDesktop);
-  const int x = known ? usable.x + std::max(0, (usable.w - size.width) / 2) : int{SDL_WINDOWPOS_CENTERED};
-  const int y = known ? usable.y + std::max(0, (usable.h - size.height) / 2) : int{SDL_WINDOWPOS_CENTERED};
-  WindowHandle window(SDL_CreateWindow("QZGFX", x, y, size.width, size.height,
+  const PixelSize area = known ? PixelSize{usable.w, usable.h} : kUnknownDesktop;
+  const PixelSize framed = firstWindowSize(options, area, kUsualFrame);
+  WindowHandle window(SDL_CreateWindow("QZGFX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, framed.width,
+                                       framed.height,
                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window) fail("no window");
   SDL_SetWindowMinimumSize(window.get(), kScreenWidth, kScreenHeight);
+  const PixelSize size = windowManagerRuns(window.get()) == false ? firstWindowSize(options, area, {}) : framed;
+  if (size != framed) SDL_SetWindowSize(window.get(), size.width, size.height);
+  if (known)
+    SDL_SetWindowPosition(window.get(), usable.x + std::max(0, (usable.w - size.width) / 2),
+                          usable.y + std::max(0, (usable.h - size.height) / 2));
   return window;
 }
 
@@ -181,8 +188,8 @@ void SdlScreen::present(const Display& display) {
 void SdlScreen::presentPastSdl(const Display& display, PixelSize size) {
   const PixelSize part = shownPartOfOversizedWindow(size, monitorOf(window_.get()));
   const Uint32 format = SDL_GetWindowPixelFormat(window_.get());
-  const bool fresh = !pastSdl_ || pastSdl_->w != part.width || pastSdl_->h != part.height ||
-                     pastSdl_->format->format != format;
+  const bool fresh =
+      !pastSdl_ || pastSdl_->w != part.width || pastSdl_->h != part.height || pastSdl_->format->format != format;
   if (fresh) {
     pastSdl_.reset(SDL_CreateRGBSurfaceWithFormat(0, part.width, part.height, 0, format));
     if (!pastSdl_ || !canPaint(*pastSdl_)) {

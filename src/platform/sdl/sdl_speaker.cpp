@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <iostream>
-#include <string>
 #include <span>
+#include <string>
 
 #include "platform/sdl/private/quiet_alsa.h"
 

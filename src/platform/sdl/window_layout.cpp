@@ -57,11 +57,12 @@ PixelShape pixelShapeOf(const WindowOptions& options) {
   return options.monitorShape ? PixelShape::Monitor : PixelShape::Square;
 }
 
-PixelSize firstWindowSize(const WindowOptions& options, PixelSize usableArea) {
+PixelSize firstWindowSize(const WindowOptions& options, PixelSize usableArea, PixelSize frame) {
   Scales scales{1, 1};
+  const PixelSize room{usableArea.width - frame.width, usableArea.height - frame.height};
   if (options.scale) {
     scales = {*options.scale, *options.scale};
-  } else if (const Scales fitting = largestScales(usableArea, pixelShapeOf(options)); fitting.across > 0) {
+  } else if (const Scales fitting = largestScales(room, pixelShapeOf(options)); fitting.across > 0) {
     scales = fitting;
   }
   return {scales.across * kScreenWidth, scales.down * kScreenHeight};

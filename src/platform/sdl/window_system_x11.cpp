@@ -77,11 +77,17 @@ std::optional<PixelSize> windowSystemSize(SDL_Window* window) {
 
 // A window manager names its check window on the root window and lists
 // there what it supports.
-std::optional<bool> windowManagerTakesFullscreen(SDL_Window* window) {
+std::optional<bool> windowManagerRuns(SDL_Window* window) {
   const auto x = xWindowOf(window);
   if (!x) return std::nullopt;
   unsigned long checks = 0;
-  if (!rootAtoms(x->display, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, checks) || checks == 0) return false;
+  return rootAtoms(x->display, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, checks) && checks > 0;
+}
+
+std::optional<bool> windowManagerTakesFullscreen(SDL_Window* window) {
+  const auto x = xWindowOf(window);
+  if (!x) return std::nullopt;
+  if (windowManagerRuns(window) != true) return false;
   unsigned long count = 0;
   const auto supported = rootAtoms(x->display, "_NET_SUPPORTED", XA_ATOM, count);
   const Atom fullscreen = XInternAtom(x->display, "_NET_WM_STATE_FULLSCREEN", False);
@@ -100,13 +106,13 @@ bool paintPastSdl(SDL_Window* window, const SDL_Surface& pixels, const SDL_Rect&
   }
   const std::unique_ptr<XImage, ImageDataKeeper> image(
       XCreateImage(x->display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
-                   static_cast<char*>(pixels.pixels), static_cast<unsigned>(pixels.w),
-                   static_cast<unsigned>(pixels.h), 32, pixels.pitch));
+                   static_cast<char*>(pixels.pixels), static_cast<unsigned>(pixels.w), static_cast<unsigned>(pixels.h),
+                   32, pixels.pitch));
   if (!image) return false;
   image->byte_order = SDL_BYTEORDER == SDL_BIG_ENDIAN ? MSBFirst : LSBFirst;
   const GC context = XCreateGC(x->display, x->window, 0, nullptr);
-  XPutImage(x->display, x->window, context, image.get(), rect.x, rect.y, rect.x, rect.y,
-            static_cast<unsigned>(rect.w), static_cast<unsigned>(rect.h));
+  XPutImage(x->display, x->window, context, image.get(), rect.x, rect.y, rect.x, rect.y, static_cast<unsigned>(rect.w),
+            static_cast<unsigned>(rect.h));
   XFreeGC(x->display, context);
   XFlush(x->display);
   return true;

@@ -63,9 +63,14 @@ TEST(ViewerArgumentsTest, HelpSaysItOpensAWindowAndVersionIsWritten) {
 
 TEST(ViewerArgumentsTest, ArgumentsThatDoNotFitShowTheUsageOnStandardError) {
   const std::string tooLarge = std::to_string(sdl::kLargestScale + 1);
-  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {"--windowed"}, {"one", "two"}, {"--scale", "0"}, {"--scale", tooLarge}, {"--scale", "x"}, {"--scale"},
-           {"--scale", "2", "--aspect"}}) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--windowed"},
+                                             {"one", "two"},
+                                             {"--scale", "0"},
+                                             {"--scale", tooLarge},
+                                             {"--scale", "x"},
+                                             {"--scale"},
+                                             {"--scale", "2", "--aspect"}}) {
     const ArgumentsRun run = readArguments(arguments);
     EXPECT_EQ(run.read.exitStatus, 2) << arguments.front();
     EXPECT_EQ(run.output, "");

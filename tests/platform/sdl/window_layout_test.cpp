@@ -45,17 +45,21 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"MonitorTooSmall", {320, 199}, PixelShape::Monitor, {0, 0}}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return info.param.name; });
 
-TEST(FirstWindowSize, IsTheLargestWholeScaleThatFitsTheUsableAreaAndAtLeastOnce) {
+TEST(FirstWindowSize, IsTheLargestWholeScaleThatFitsTheUsableAreaFrameAndAllAndAtLeastOnce) {
   WindowOptions monitorShaped;
   monitorShaped.monitorShape = true;
-  EXPECT_EQ(firstWindowSize({}, {800, 600}), (PixelSize{640, 400})) << "960x600 would not fit 800x600";
-  EXPECT_EQ(firstWindowSize({}, {1920, 1040}), (PixelSize{1600, 1000}));
-  EXPECT_EQ(firstWindowSize({}, {300, 150}), (PixelSize{320, 200}));
-  EXPECT_EQ(firstWindowSize(monitorShaped, {1920, 1040}), (PixelSize{1280, 1000}));
-  EXPECT_EQ(firstWindowSize(monitorShaped, {2560, 1400}), (PixelSize{1600, 1200}));
+  const PixelSize none{};
+  EXPECT_EQ(firstWindowSize({}, {800, 600}, kUsualFrame), (PixelSize{640, 400})) << "960x600 would not fit 800x600";
+  EXPECT_EQ(firstWindowSize({}, {1920, 1048}, kUsualFrame), (PixelSize{1600, 1000}));
+  // 1280x800 fills the screen's width, and its frame would not fit.
+  EXPECT_EQ(firstWindowSize({}, {1280, 1024}, kUsualFrame), (PixelSize{960, 600}));
+  EXPECT_EQ(firstWindowSize({}, {1280, 1024}, none), (PixelSize{1280, 800}));
+  EXPECT_EQ(firstWindowSize({}, {300, 150}, kUsualFrame), (PixelSize{320, 200}));
+  EXPECT_EQ(firstWindowSize(monitorShaped, {1920, 1048}, kUsualFrame), (PixelSize{1280, 1000}));
+  EXPECT_EQ(firstWindowSize(monitorShaped, {2560, 1400}, kUsualFrame), (PixelSize{1600, 1200}));
   // A scale asked for is taken as it is, even where it does not fit.
-  EXPECT_EQ(firstWindowSize({.scale = 2}, {1920, 1040}), (PixelSize{640, 400}));
-  EXPECT_EQ(firstWindowSize({.scale = 6}, {800, 600}), (PixelSize{1920, 1200}));
+  EXPECT_EQ(firstWindowSize({.scale = 2}, {1920, 1040}, kUsualFrame), (PixelSize{640, 400}));
+  EXPECT_EQ(firstWindowSize({.scale = 6}, {800, 600}, kUsualFrame), (PixelSize{1920, 1200}));
 }
 
 TEST(WindowPixels, SdlIsAskedOnlyForAsManyAsItCanHold) {

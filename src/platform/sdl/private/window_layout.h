@@ -33,10 +33,15 @@ struct Scales {
 // scales whose shape comes nearest, the larger of two as near.
 Scales largestScales(PixelSize room, PixelShape shape);
 
+// The room a window manager's frame (title bar and borders) takes around a
+// window: enough for the usual ones, which cannot be asked before the window
+// is shown.
+inline constexpr PixelSize kUsualFrame{16, 40};
+
 // The window's size when it first opens: at the scale asked for, else at the
-// largest that fits the desktop's usable area, at least one window pixel a
-// screen pixel.
-PixelSize firstWindowSize(const WindowOptions& options, PixelSize usableArea);
+// largest that fits the desktop's usable area with the frame around it, at
+// least one window pixel a screen pixel.
+PixelSize firstWindowSize(const WindowOptions& options, PixelSize usableArea, PixelSize frame);
 
 PixelShape pixelShapeOf(const WindowOptions& options);
 

@@ -15,6 +15,10 @@ namespace qzgfx::sdl {
 // to ask (an X server); nothing elsewhere, where SDL's own idea is all there is.
 std::optional<PixelSize> windowSystemSize(SDL_Window* window);
 
+// Whether a window manager runs, which frames the window; nothing where that
+// cannot be asked.
+std::optional<bool> windowManagerRuns(SDL_Window* window);
+
 // Whether a window manager runs that carries out a request for full screen,
 // as it says on the X server's root window; nothing where that cannot be
 // asked. Asking costs no wait, where SDL's request waits a good part of a
