@@ -184,6 +184,28 @@ std::optional<WindowGeometry> geometryOf(const VirtualDisplay& display, WindowId
   return geometry;
 }
 
+std::vector<std::uint32_t> windowIcon(const VirtualDisplay& display, WindowId window) {
+  const Connection connection(XOpenDisplay(display.name().c_str()));
+  if (!connection) return {};
+  const Atom icon = XInternAtom(connection.get(), "_NET_WM_ICON", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long left = 0;
+  unsigned char* data = nullptr;
+  std::vector<std::uint32_t> numbers;
+  constexpr long kLongestIcon = 1L << 20;
+  if (XGetWindowProperty(connection.get(), window, icon, 0, kLongestIcon, False, XA_CARDINAL, &type, &format, &items,
+                         &left, &data) == Success &&
+      format == 32 && data != nullptr) {
+    // Xlib hands the numbers of a 32-bit property over as longs.
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < items; ++i) numbers.push_back(static_cast<std::uint32_t>(values[i]));
+  }
+  if (data != nullptr) XFree(data);
+  return numbers;
+}
+
 bool askToClose(const VirtualDisplay& display, WindowId window) {
   const Connection connection(XOpenDisplay(display.name().c_str()));
   if (!connection) return false;

@@ -73,6 +73,9 @@ struct WindowGeometry {
 };
 
 std::optional<WindowGeometry> geometryOf(const VirtualDisplay& display, WindowId window);
+// The window's icon (_NET_WM_ICON): its width, its height, then one
+// 0xAARRGGBB pixel a number, row by row from the top; empty without one.
+std::vector<std::uint32_t> windowIcon(const VirtualDisplay& display, WindowId window);
 // The user closing the window: through the window manager where there is
 // one, else with the request a window manager sends (WM_DELETE_WINDOW).
 // False when the window does not take that request.

@@ -1,11 +1,7 @@
 #include <iostream>
+#include <string>
+#include <vector>
 
-#include "demo_data.h"
+#include "mkdemo.h"
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: qzgfx-mkdemo DIR\n";
-    return 2;
-  }
-  return qzgfx::writeDemoGameFolder(argv[1], std::cerr) ? 0 : 1;
-}
+int main(int argc, char** argv) { return qzgfx::runMkdemo({argv + 1, argv + argc}, std::cerr); }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/sdl/private/scaled_screen.h"
+#include "platform/sdl/private/window_icon.h"
 #include "platform/sdl/private/window_system.h"
 #include "platform/sdl/sdl_platform.h"
 
@@ -40,6 +41,7 @@ WindowHandle openHiddenWindow(const WindowOptions& options) {
                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window) fail("no window");
   SDL_SetWindowMinimumSize(window.get(), kScreenWidth, kScreenHeight);
+  setWindowIcon(window.get());
   const PixelSize size = windowManagerRuns(window.get()) == false ? firstWindowSize(options, area, {}) : framed;
   if (size != framed) SDL_SetWindowSize(window.get(), size.width, size.height);
   if (known)

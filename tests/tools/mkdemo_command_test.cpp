@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mkdemo.h"
+#include "support/game_folder.h"
+
+namespace qzgfx {
+namespace {
+
+using fixtures::GameFolder;
+using fixtures::InFolder;
+
+struct CommandCase {
+  std::string_view name;
+  std::vector<std::string> arguments = {};
+  int status = 0;
+  std::string_view output = {};  // what standard output begins with
+  std::string_view errors = {};  // what standard error holds
+  bool writesDemo = false;       // into the folder "demo"
+};
+
+void PrintTo(const CommandCase& row, std::ostream* out) { *out << row.name; }
+
+const CommandCase kCases[] = {
+    {.name = "FolderIsWritten", .arguments = {"demo"}, .writesDemo = true},
+    {.name = "HelpWritesNoFolder", .arguments = {"--help"}, .output = "Writes a game folder of demo data"},
+    {.name = "VersionWritesNoFolder", .arguments = {"--version"}, .output = "qzgfx-mkdemo 1.0\n"},
+    {.name = "NoFolderIsAUsageError", .arguments = {}, .status = 2, .errors = "DIR is required"},
+    {.name = "TwoFoldersAreAUsageError", .arguments = {"demo", "more"}, .status = 2, .errors = "more"},
+    {.name = "UnknownOptionIsAUsageError", .arguments = {"--demo", "demo"}, .status = 2, .errors = "--demo"},
+};
+
+class MkdemoCommand : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(MkdemoCommand, EndsAsItsArgumentsSay) {
+  const CommandCase& row = GetParam();
+  GameFolder work;
+  std::filesystem::remove(work.path() / "STATIC");
+  std::ostringstream output;
+  std::ostringstream errors;
+  int status = 0;
+  {
+    const InFolder in(work.path());
+    status = runMkdemo(row.arguments, errors, output);
+  }
+  EXPECT_EQ(status, row.status) << errors.str();
+  EXPECT_TRUE(output.str().starts_with(row.output)) << output.str();
+  EXPECT_NE(errors.str().find(row.errors), std::string::npos) << errors.str();
+  if (row.writesDemo) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(work.path() / "demo/STATIC/QZSHAPES.FLX"));
+  } else {
+    // Nothing is written for an option, which would otherwise name a folder.
+    EXPECT_TRUE(std::filesystem::is_empty(work.path()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, MkdemoCommand, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qzgfx

@@ -1,0 +1,22 @@
+#include "mkdemo.h"
+
+#include <CLI/CLI.hpp>
+
+#include "demo_data.h"
+#include "platform/command_line.h"
+
+namespace qzgfx {
+
+int runMkdemo(const std::vector<std::string>& arguments, std::ostream& errors, std::ostream& output) {
+  CLI::App app(
+      "Writes a game folder of demo data, drawn by our own code, for the viewer and the tools: DIR/STATIC "
+      "with the palette and the three archives.",
+      "qzgfx-mkdemo");
+  app.set_version_flag("--version", versionLine("qzgfx-mkdemo"));
+  std::string folder;
+  app.add_option("DIR", folder, "the folder to write (made if missing)")->required();
+  if (const auto status = parseCommandLine(app, arguments, output, errors)) return *status;
+  return writeDemoGameFolder(folder, errors) ? 0 : 1;
+}
+
+}  // namespace qzgfx
