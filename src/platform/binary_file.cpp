@@ -307,11 +307,14 @@ bool OutputFile::commit() {
 
 bool OutputFile::putInPlace() {
   // A rename that never replaces needs no second look at a name that was
-  // free; a name taken since, or a file system without such renames, gets it.
+  // free; a name taken since, or a file system or C library without such
+  // renames (the browser's), gets it.
+#ifdef RENAME_NOREPLACE
   if (nameWasFree_ && ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) == 0) {
     madeFile_ = path_;
     return true;
   }
+#endif
   const FinalName finalName = lookAt(path_);
   if ((finalName != FinalName::Free && finalName != FinalName::RegularFile) ||
       ::rename(temporary_.c_str(), path_.c_str()) != 0)

@@ -108,6 +108,9 @@ TEST_F(StartUpTest, APaletteFileCutShortEndsTheProgramSayingSo) {
 
 // Root reads any file whatever its mode, so the viewer runs as nobody there.
 TEST_F(StartUpTest, AnUnreadablePaletteEndsTheProgramSayingSo) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the browser's file system has no other user to run as";
+#endif
   writeGame();
   ::chmod((folder.path() / "STATIC/QZPAL.PAL").c_str(), 0);
   const auto result = fixtures::asUnprivilegedUser(folder.path(), [&] {

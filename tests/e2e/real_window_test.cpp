@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,13 +39,20 @@ using fixtures::readText;
 using fixtures::VirtualDisplay;
 using fixtures::WindowId;
 
-// How the run ends: Esc in the key loop, or the window closed by the user
-// through the window system.
-enum class Ending { Esc = 0, WindowClosed = 1 };
+// How the run ends: Esc in the key loop, the window closed by the user
+// through the window system, or the terminal closed (SIGHUP) once the first
+// of the row's files is written.
+enum class Ending { Esc = 0, WindowClosed = 1, HangUp = 2 };
 
 struct WindowSize {
   int width = 0;
   int height = 0;
+};
+
+// Window pixels per screen pixel, across and down.
+struct PixelScales {
+  int across = 0;
+  int down = 0;
 };
 
 // A tone that sounds after the key at position afterKey of the row's keys,
@@ -54,16 +62,22 @@ struct ExpectedTone {
   double frequencyHz = 0;
 };
 
-// One run of qzgfx in a window on the demo data. The keys are those of
-// qzgfx-replay's key script; "Alt+Enter" belongs to the window alone and is
-// left out of the replay. After the keys, the window shows the screen the
-// replay ends on (unless sameScreen is false), scaled up whole, and after the
-// ending the program has left the same files as the replay, among them those
-// named in writes. Without a tone the program stays silent throughout.
+// One run of qzgfx in a window on the demo data, with the arguments given.
+// The keys are those of qzgfx-replay's key script; "Alt+Enter" and
+// "resize:WxH" (the window resized by another program, as xdotool does it)
+// belong to the window alone and are left out of the replay. The window first
+// shows the start screen at its first size, and after the keys the screen the
+// replay ends on (unless sameScreen is false) at the window's size then,
+// scaled up whole, and after the ending the program has left the same files
+// as the replay, among them those named in writes. Without a tone the program
+// stays silent throughout.
 struct WindowCase {
   std::string_view name;
   std::vector<std::string_view> keys;
-  WindowSize windowSize = {960, 600};
+  std::vector<std::string> arguments = {};
+  std::optional<WindowSize> firstSize = std::nullopt;   // the size that fits the display when not given
+  std::optional<WindowSize> windowSize = std::nullopt;  // after the keys; the first size when not given
+  std::optional<PixelScales> scales = std::nullopt;     // the largest square ones that fit when not given
   bool sameScreen = true;
   bool windowManager = false;
   std::optional<double> cpuLimitPercent = std::nullopt;  // measured over five seconds after the keys
@@ -74,6 +88,22 @@ struct WindowCase {
 
 void PrintTo(const WindowCase& row, std::ostream* out) { *out << row.name; }
 
+// The keys of a space-separated group a number of times, then the others.
+std::vector<std::string_view> timesThen(int times, std::string_view group, std::vector<std::string_view> then) {
+  std::vector<std::string_view> keys;
+  for (int time = 0; time < times; ++time) {
+    for (std::size_t start = 0; start <= group.size();) {
+      const std::size_t end = std::min(group.find(' ', start), group.size());
+      keys.push_back(group.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  keys.insert(keys.end(), then.begin(), then.end());
+  return keys;
+}
+
+constexpr int kBatchTags = 90;
+
 // Each row is one run; a new case is a new row.
 const WindowCase kCases[] = {
     {.name = "StartScreenIdlesUnderTwoPercentOfACore", .keys = {}, .cpuLimitPercent = 2.0},
@@ -82,17 +112,21 @@ const WindowCase kCases[] = {
     // Esc would only close the panel; the window closed inside it ends the program.
     {.name = "HelpPanelUntilTheWindowIsClosed", .keys = {"Right", "F1"}, .ending = Ending::WindowClosed},
     {.name = "NewBackgroundFromTheColourPicker", .keys = {"B", "Right", "Enter"}},
-    // The outline and the crosshair flash a colour step on every poll, so the
-    // picture is never the same twice.
-    {.name = "ColourPickerFlashesUnderFifteenPercentOfACore",
+    // The outline and the crosshair flash a colour step on every poll, one poll
+    // a refresh, so the picture is never the same twice.
+    {.name = "ColourPickerFlashesUnderFivePercentOfACore",
      .keys = {"B"},
      .sameScreen = false,
-     .cpuLimitPercent = 15.0,
+     .cpuLimitPercent = 5.0,
      .ending = Ending::WindowClosed},
-    {.name = "SaveAreaCrosshairFlashesUnderFifteenPercentOfACore",
+    {.name = "SaveAreaCrosshairFlashesUnderFivePercentOfACore",
      .keys = {"D"},
      .sameScreen = false,
-     .cpuLimitPercent = 15.0,
+     .cpuLimitPercent = 5.0,
+     .ending = Ending::WindowClosed},
+    // A panel passes the wheel over.
+    {.name = "MouseWheelStepsFramesAsLeftAndRightDo",
+     .keys = {"WheelDown", "WheelDown", "WheelUp", "F1", "WheelDown"},
      .ending = Ending::WindowClosed},
     {.name = "SaveWritesTheReplaysBmpAndConfirmsWithALowTone",
      .keys = {"]", "S", "type:PIC", "Enter"},
@@ -102,9 +136,44 @@ const WindowCase kCases[] = {
     {.name = "AltEnterWithoutAWindowManagerKeepsTheWindowAsItWas", .keys = {"Alt+Enter", "Right"}},
     {.name = "AltEnterPressedAgainWithoutAWindowManagerStillKeepsIt",
      .keys = {"Alt+Enter", "Alt+Enter", "Alt+Enter", "]"}},
+    // Each press would hold the keys up while SDL waited for an answer nobody gives.
+    {.name = "FortyAltEntersWithoutAWindowManagerHoldNothingUp", .keys = timesThen(40, "Alt+Enter", {"]"})},
+    {.name = "AResizeAmongAltEntersWithoutAWindowManagerStays",
+     .keys = {"Alt+Enter", "Alt+Enter", "Alt+Enter", "resize:1000x700", "Alt+Enter", "Alt+Enter", "Alt+Enter", "]"},
+     .windowSize = WindowSize{1000, 700}},
+    // SDL's own count of such a window's bytes overflows; the screen shows in
+    // the part of the window a monitor holds, at its top-left corner.
+    {.name = "AWindowResizedTo23171SquareShowsTheScreenInItsTopLeftPart",
+     .keys = {"resize:23171x23171", "]", "Right"},
+     .windowSize = WindowSize{23171, 23171}},
+    {.name = "AWindowResizedTo23171SquareAndBackShowsTheScreenAgain",
+     .keys = {"resize:23171x23171", "]", "resize:1000x700", "Right"},
+     .windowSize = WindowSize{1000, 700}},
+    {.name = "ScaleTwoFromTheCommandLine",
+     .keys = {"Right"},
+     .arguments = {"--scale", "2"},
+     .firstSize = WindowSize{640, 400}},
+    // 5 across and 6 down would not fit a 1280x1024 screen; 4 and 5 is the nearest shape.
+    {.name = "MonitorShapedPixelsFromTheCommandLine",
+     .keys = {"]", "C"},
+     .arguments = {"--aspect"},
+     .firstSize = WindowSize{1280, 1000},
+     .scales = PixelScales{4, 5}},
+    {.name = "FullScreenFromTheCommandLineUnderAWindowManager",
+     .keys = {"Right"},
+     .arguments = {"--fullscreen"},
+     .firstSize = WindowSize{fixtures::kDisplayWidth, fixtures::kDisplayHeight},
+     .windowManager = true},
+    // The batch goes on to its end, and nothing is left half written.
+    {.name = "AClosedTerminalDuringABatchLetsItFinish",
+     .keys = timesThen(kBatchTags, "T Right", {"V", "type:PIC", "Enter"}),
+     .sameScreen = false,
+     .tone = ExpectedTone{.afterKey = 2 * kBatchTags + 2, .frequencyHz = 37},
+     .writes = {"PIC00.BMP", "PIC89.BMP"},
+     .ending = Ending::HangUp},
     {.name = "AltEnterUnderAWindowManagerFillsTheScreenAtFourTimes",
      .keys = {"Alt+Enter", "Right"},
-     .windowSize = {fixtures::kDisplayWidth, fixtures::kDisplayHeight},
+     .windowSize = WindowSize{fixtures::kDisplayWidth, fixtures::kDisplayHeight},
      .windowManager = true},
     {.name = "AltEnterTwiceUnderAWindowManagerGivesTheWindowBack",
      .keys = {"Alt+Enter", "Alt+Enter", "Right"},
@@ -133,7 +202,10 @@ constexpr double kCpuLimitScale = 1;
 constexpr std::string_view kSanitizerOptions;
 #endif
 constexpr double kToneToleranceHz = 2.0;
-constexpr std::string_view kWindowOnlyKey = "Alt+Enter";
+constexpr std::string_view kAltEnter = "Alt+Enter";
+constexpr std::string_view kResize = "resize:";
+// A window of more pixels than this is too large for SDL's window pixels.
+constexpr std::int64_t kLargestWindowSurface = std::int64_t{1} << 25;
 constexpr std::string_view kTitleLines =
     "QZGFX 1.0 - graphics viewer for QZ\n"
     "Shows the shapes, gumps and fonts of QZ and saves them as BMP files.\n"
@@ -142,13 +214,24 @@ constexpr std::string_view kTitleLines =
 // The key script's names for keys that xdotool names otherwise, and those it
 // names alike.
 const std::map<std::string_view, std::string_view> kXdotoolNames = {
-    {"Esc", "Escape"}, {"Enter", "Return"}, {"Backspace", "BackSpace"}, {kWindowOnlyKey, "alt+Return"}};
+    {"Esc", "Escape"}, {"Enter", "Return"}, {"Backspace", "BackSpace"}, {kAltEnter, "alt+Return"}};
 const std::set<std::string_view> kNamedAlike = {"Tab", "Left", "Right", "Up", "Down", "Home", "End", "Delete", "F1",
                                                 "F2",  "F3",   "F4",    "F5", "F6",   "F7",   "F8",  "F9",     "F10"};
 
-// xdotool's arguments for a key of the key script, or nothing for a token
-// that has no key to press.
-std::optional<std::vector<std::string>> xdotoolFor(std::string_view token) {
+bool windowOnly(std::string_view token) { return token == kAltEnter || token.starts_with(kResize); }
+
+// xdotool's arguments for a key of the key script or a change to the window,
+// or nothing for a token that has no key to press.
+std::optional<std::vector<std::string>> xdotoolFor(std::string_view token, WindowId window) {
+  if (token.starts_with(kResize)) {
+    const std::string size(token.substr(kResize.size()));
+    const std::size_t by = size.find('x');
+    if (by == std::string::npos) return std::nullopt;
+    return std::vector<std::string>{"windowsize", std::to_string(window), size.substr(0, by), size.substr(by + 1)};
+  }
+  // Buttons 4 and 5 are the wheel turned up and down, the pointer over the window.
+  if (token == "WheelUp") return std::vector<std::string>{"click", "4"};
+  if (token == "WheelDown") return std::vector<std::string>{"click", "5"};
   if (const auto named = kXdotoolNames.find(token); named != kXdotoolNames.end())
     return std::vector<std::string>{"key", std::string(named->second)};
   if (kNamedAlike.contains(token)) return std::vector<std::string>{"key", std::string(token)};
@@ -157,21 +240,44 @@ std::optional<std::vector<std::string>> xdotoolFor(std::string_view token) {
   return std::nullopt;
 }
 
-// The window pixels unlike the screen at the largest whole scale that fits
-// the window, centred on black.
-std::int64_t pixelsUnlike(const Picture& window, const Picture& screen) {
-  const int scale = std::min(window.width / kScreenWidth, window.height / kScreenHeight);
-  if (scale < 1) return static_cast<std::int64_t>(window.pixels.size());
-  const int left = (window.width - scale * kScreenWidth) / 2;
-  const int top = (window.height - scale * kScreenHeight) / 2;
+// Where the screen lies in a window of the size: centred at the scales in
+// the window, or in the part of an oversized one that the monitor holds.
+struct ScreenInWindow {
+  PixelScales scales;
+  int left = 0;
+  int top = 0;
+};
+
+ScreenInWindow screenIn(WindowSize window, std::optional<PixelScales> scales) {
+  WindowSize part = window;
+  if (std::int64_t{window.width} * window.height > kLargestWindowSurface)
+    part = {std::min(window.width, fixtures::kDisplayWidth), std::min(window.height, fixtures::kDisplayHeight)};
+  const int square = std::min(part.width / kScreenWidth, part.height / kScreenHeight);
+  const PixelScales used = scales.value_or(PixelScales{square, square});
+  return {used, (part.width - used.across * kScreenWidth) / 2, (part.height - used.down * kScreenHeight) / 2};
+}
+
+// The pixels of a picture of the window (its top-left pixel at window pixel
+// (x, y)) unlike the screen as it lies there, black around it; what of the
+// picture lies outside the window is not counted.
+std::int64_t pixelsUnlike(const Picture& shown, int x, int y, WindowSize window, const ScreenInWindow& place,
+                          const Picture& screen) {
+  const PixelScales scales = place.scales;
+  if (scales.across < 1 || scales.down < 1) return static_cast<std::int64_t>(shown.pixels.size());
   std::int64_t unlike = 0;
-  for (int y = 0; y < window.height; ++y) {
-    for (int x = 0; x < window.width; ++x) {
-      const int screenX = (x - left) / scale;
-      const int screenY = (y - top) / scale;
-      const bool inside = x >= left && y >= top && screenX < kScreenWidth && screenY < kScreenHeight;
-      const std::uint32_t wanted = inside ? screen.pixels[screenY * kScreenWidth + screenX] : 0;
-      if (window.pixels[y * window.width + x] != wanted) ++unlike;
+  for (int row = 0; row < shown.height; ++row) {
+    const int windowY = y + row;
+    if (windowY < 0 || windowY >= window.height) continue;
+    for (int column = 0; column < shown.width; ++column) {
+      const int windowX = x + column;
+      if (windowX < 0 || windowX >= window.width) continue;
+      const int screenX = windowX - place.left;
+      const int screenY = windowY - place.top;
+      const bool inside = screenX >= 0 && screenY >= 0 && screenX < kScreenWidth * scales.across &&
+                          screenY < kScreenHeight * scales.down;
+      const std::uint32_t wanted =
+          inside ? screen.pixels[screenY / scales.down * kScreenWidth + screenX / scales.across] : 0;
+      if (shown.pixels[row * shown.width + column] != wanted) ++unlike;
     }
   }
   return unlike;
@@ -227,6 +333,33 @@ class RealWindow : public ::testing::TestWithParam<WindowCase> {
     }
   }
 
+  // On the bare 1280x1024 display the screen fits four times; under the window
+  // manager its frame would not fit beside 1280 pixels, and three times is the most.
+  WindowSize fittingFirstSize() const {
+    return display_->hasWindowManager() ? WindowSize{960, 600} : WindowSize{1280, 800};
+  }
+
+  // Closes the program's terminal, as it were, as soon as the first file of
+  // the batch, its base name given, is begun.
+  static bool hangUpOnceBegun(ChildProcess& viewer, const std::filesystem::path& folder, std::string_view baseName) {
+    const auto deadline = std::chrono::steady_clock::now() + kExitLimit;
+    const auto batchFiles = [&](bool onlyFinished) {
+      return std::count_if(std::filesystem::directory_iterator(folder), {}, [&](const auto& entry) {
+        const std::string name = entry.path().filename().string();
+        return name.starts_with(baseName) && (!onlyFinished || name.ends_with(".BMP"));
+      });
+    };
+    while (batchFiles(false) == 0) {
+      if (std::chrono::steady_clock::now() > deadline || !viewer.running()) return false;
+      std::this_thread::sleep_for(100us);
+    }
+    const auto finished = batchFiles(true);
+    viewer.send(SIGHUP);
+    // Whether it came in the middle of the batch, as it is meant to.
+    std::cout << "[ HANGUP   ] sent once " << finished << " files of the batch were written\n";
+    return true;
+  }
+
   std::filesystem::path replayFolder() const { return work_.path() / "replay"; }
   std::filesystem::path windowFolder() const { return work_.path() / "window"; }
   std::filesystem::path soundFile() const { return work_.path() / "sound.raw"; }
@@ -239,7 +372,7 @@ class RealWindow : public ::testing::TestWithParam<WindowCase> {
     const std::filesystem::path palette = work_.path() / "replay.pal";
     std::vector<std::string> arguments = {"--screen", pixels.string(), "--palette", palette.string()};
     for (const std::string_view key : keys) {
-      if (key != kWindowOnlyKey) arguments.emplace_back(key);
+      if (!windowOnly(key)) arguments.emplace_back(key);
     }
     if (ChildProcess(Command{QZGFX_REPLAY_BINARY, arguments, replayFolder()}).exitStatus(kExitLimit) != 0)
       return std::nullopt;
@@ -258,20 +391,31 @@ class RealWindow : public ::testing::TestWithParam<WindowCase> {
   }
 
   // Captures the window until it shows the screen at the size wanted and
-  // goes on showing it for the settle time; false when it never does.
-  bool waitUntilTheWindowShows(WindowId window, const Picture& screen, WindowSize size) {
+  // goes on showing it for the settle time; false when it never does. A
+  // window larger than the display is seen as far as the display shows it.
+  bool waitUntilTheWindowShows(WindowId window, const Picture& screen, WindowSize size,
+                               std::optional<PixelScales> scales) {
     using Clock = std::chrono::steady_clock;
     const std::filesystem::path file = work_.path() / "window.ppm";
+    const bool beyondTheDisplay = size.width > fixtures::kDisplayWidth || size.height > fixtures::kDisplayHeight;
+    const ScreenInWindow place = screenIn(size, scales);
     const Clock::time_point deadline = Clock::now() + kPictureLimit;
     Clock::time_point rightSince = Clock::time_point::max();
     for (Clock::time_point now = Clock::now(); now < deadline; now = Clock::now()) {
-      const std::optional<Picture> shown = capture(*display_, window, file);
-      const std::int64_t unlike = shown ? pixelsUnlike(*shown, screen) : 0;
-      if (!shown || shown->width != size.width || shown->height != size.height || unlike != 0) {
+      const auto geometry = fixtures::geometryOf(*display_, window);
+      const std::optional<Picture> shown =
+          beyondTheDisplay ? fixtures::captureScreen(*display_, file) : capture(*display_, window, file);
+      const bool sized = geometry && geometry->width == size.width && geometry->height == size.height &&
+                         (beyondTheDisplay || (shown && shown->width == size.width && shown->height == size.height));
+      const std::int64_t unlike = shown && sized
+                                      ? pixelsUnlike(*shown, beyondTheDisplay ? -geometry->x : 0,
+                                                     beyondTheDisplay ? -geometry->y : 0, size, place, screen)
+                                      : 0;
+      if (!shown || !sized || unlike != 0) {
         rightSince = Clock::time_point::max();
-        lastWrong_ = shown ? std::to_string(shown->width) + "x" + std::to_string(shown->height) + " with " +
-                                 std::to_string(unlike) + " pixels unlike the screen"
-                           : "no picture";
+        lastWrong_ = shown && geometry ? std::to_string(geometry->width) + "x" + std::to_string(geometry->height) +
+                                             " with " + std::to_string(unlike) + " pixels unlike the screen"
+                                       : "no picture";
       } else if (rightSince == Clock::time_point::max()) {
         rightSince = now;
       } else if (now - rightSince >= kSettleTime) {
@@ -303,7 +447,7 @@ TEST_P(RealWindow, ShowsAndLeavesWhatTheReplayDoes) {
   ASSERT_TRUE(startScreen && endScreen) << "qzgfx-replay gave no screen";
 
   ChildProcess viewer(Command{QZGFX_BINARY,
-                              {},
+                              row.arguments,
                               windowFolder(),
                               display_->environment({{"SDL_VIDEODRIVER", "x11"},
                                                      {"SDL_AUDIODRIVER", "disk"},
@@ -313,21 +457,25 @@ TEST_P(RealWindow, ShowsAndLeavesWhatTheReplayDoes) {
   ASSERT_TRUE(viewer.started());
   const std::optional<WindowId> window = fixtures::shownWindowOf(*display_, viewer.pid(), kWindowLimit);
   ASSERT_TRUE(window) << "no window shown; " << readText(errFile());
-  ASSERT_TRUE(waitUntilTheWindowShows(*window, *startScreen, {960, 600}))
-      << "the start screen at 3x is not shown: " << lastWrong_;
+  const WindowSize firstSize = row.firstSize.value_or(fittingFirstSize());
+  ASSERT_TRUE(waitUntilTheWindowShows(*window, *startScreen, firstSize, row.scales))
+      << "the start screen at its first size is not shown: " << lastWrong_;
   ASSERT_TRUE(fixtures::focus(*display_, *window));
+  ASSERT_TRUE(fixtures::runXdotool(*display_, {"mousemove", "--window", std::to_string(*window), "40", "40"}));
 
   // Where the sound file had got to as each key was pressed: what is before
   // a key's mark was played before the key.
   std::vector<std::uintmax_t> soundMarks;
   for (const std::string_view key : row.keys) {
-    const auto arguments = xdotoolFor(key);
+    const auto arguments = xdotoolFor(key, *window);
     ASSERT_TRUE(arguments) << "no key to press for " << key;
     soundMarks.push_back(sizeOf(soundFile()));
     ASSERT_TRUE(fixtures::runXdotool(*display_, *arguments)) << key;
   }
-  if (row.sameScreen) {
-    EXPECT_TRUE(waitUntilTheWindowShows(*window, *endScreen, row.windowSize))
+  if (row.ending == Ending::HangUp) {
+    ASSERT_TRUE(hangUpOnceBegun(viewer, windowFolder(), "PIC"));
+  } else if (row.sameScreen) {
+    EXPECT_TRUE(waitUntilTheWindowShows(*window, *endScreen, row.windowSize.value_or(firstSize), row.scales))
         << "the window does not show the replay's screen: " << lastWrong_;
   } else {
     std::this_thread::sleep_for(kUnseenKeysTime);
@@ -348,7 +496,7 @@ TEST_P(RealWindow, ShowsAndLeavesWhatTheReplayDoes) {
 
   if (row.ending == Ending::Esc) {
     ASSERT_TRUE(fixtures::runXdotool(*display_, {"key", "Escape"}));
-  } else {
+  } else if (row.ending == Ending::WindowClosed) {
     ASSERT_TRUE(fixtures::askToClose(*display_, *window)) << "the window takes no close request";
   }
   EXPECT_EQ(viewer.exitStatus(kExitLimit), 0) << readText(errFile());
@@ -369,7 +517,8 @@ TEST_P(RealWindow, ShowsAndLeavesWhatTheReplayDoes) {
   for (const fixtures::Sound& sound : sounds) {
     EXPECT_GE(static_cast<std::uintmax_t>(sound.firstSample), quietUntil) << "sounded too early: " << describe(sound);
   }
-  if (row.tone) {
+  // A program that ends the moment its batch is done may cut the batch's tone short.
+  if (row.tone && row.ending != Ending::HangUp) {
     EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(),
                             [&](const fixtures::Sound& sound) {
                               return std::abs(sound.frequencyHz - row.tone->frequencyHz) <= kToneToleranceHz;

@@ -136,9 +136,11 @@ bool runXdotool(const VirtualDisplay& display, const std::vector<std::string>& a
   return outputOf(Command{"xdotool", arguments, {}, display.environment()}, kToolLimit).has_value();
 }
 
-std::optional<Picture> capture(const VirtualDisplay& display, WindowId window, const std::filesystem::path& file) {
-  const Command import{
-      "import", {"-window", std::to_string(window), "-depth", "8", "ppm:" + file.string()}, {}, display.environment()};
+namespace {
+
+std::optional<Picture> captureWindowNamed(const VirtualDisplay& display, const std::string& window,
+                                          const std::filesystem::path& file) {
+  const Command import{"import", {"-window", window, "-depth", "8", "ppm:" + file.string()}, {}, display.environment()};
   if (!outputOf(import, kToolLimit)) return std::nullopt;
   // Binary PPM: "P6", width, height, 255, one blank, then RGB bytes.
   const std::string bytes = readText(file);
@@ -157,6 +159,29 @@ std::optional<Picture> capture(const VirtualDisplay& display, WindowId window, c
     picture.pixels[pixel] =
         std::uint32_t{rgb[3 * pixel]} << 16 | std::uint32_t{rgb[3 * pixel + 1]} << 8 | rgb[3 * pixel + 2];
   return picture;
+}
+
+}  // namespace
+
+std::optional<Picture> capture(const VirtualDisplay& display, WindowId window, const std::filesystem::path& file) {
+  return captureWindowNamed(display, std::to_string(window), file);
+}
+
+std::optional<Picture> captureScreen(const VirtualDisplay& display, const std::filesystem::path& file) {
+  return captureWindowNamed(display, "root", file);
+}
+
+std::optional<WindowGeometry> geometryOf(const VirtualDisplay& display, WindowId window) {
+  const Connection connection(XOpenDisplay(display.name().c_str()));
+  if (!connection) return std::nullopt;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(connection.get(), window, &attributes) == 0) return std::nullopt;
+  WindowGeometry geometry{0, 0, attributes.width, attributes.height};
+  Window child = 0;
+  if (XTranslateCoordinates(connection.get(), window, DefaultRootWindow(connection.get()), 0, 0, &geometry.x,
+                            &geometry.y, &child) == 0)
+    return std::nullopt;
+  return geometry;
 }
 
 std::vector<std::uint32_t> windowIcon(const VirtualDisplay& display, WindowId window) {

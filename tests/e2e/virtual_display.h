@@ -61,6 +61,18 @@ bool focus(const VirtualDisplay& display, WindowId window);
 // Presses keys with xdotool: its arguments, as "key Escape" or "type ]".
 bool runXdotool(const VirtualDisplay& display, const std::vector<std::string>& arguments);
 std::optional<Picture> capture(const VirtualDisplay& display, WindowId window, const std::filesystem::path& file);
+// What the whole screen shows, windows and all.
+std::optional<Picture> captureScreen(const VirtualDisplay& display, const std::filesystem::path& file);
+
+// Where a window's pixels are on the screen, and how many there are.
+struct WindowGeometry {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+std::optional<WindowGeometry> geometryOf(const VirtualDisplay& display, WindowId window);
 // The window's icon (_NET_WM_ICON): its width, its height, then one
 // 0xAARRGGBB pixel a number, row by row from the top; empty without one.
 std::vector<std::uint32_t> windowIcon(const VirtualDisplay& display, WindowId window);

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#if defined(__linux__)
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -206,41 +208,46 @@ TEST_F(BmpWriterTest, AnEmptyAnswerWritesNothing) {
   EXPECT_EQ(run.trimmedText(25), "Size: 280x150" + std::string(16, ' ') + "F1 for help");
 }
 
+// Sets or clears a file's immutable flag; false where the file system has none.
+bool setImmutable(const std::filesystem::path& path, bool on) {
+#if defined(__linux__)
+  const int descriptor = ::open(path.c_str(), O_RDONLY);
+  if (descriptor < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(descriptor);
+  return done;
+#else
+  static_cast<void>(path);
+  static_cast<void>(on);
+  return false;
+#endif
+}
+
 // Root may write any file that only its mode protects; the immutable flag
 // holds for root too, where the file system has it.
 class ReadOnlyFile {
  public:
   explicit ReadOnlyFile(const std::filesystem::path& path) : path_(path) {
     ::chmod(path.c_str(), 0444);
-    if (::geteuid() != 0) {
-      readOnly_ = true;
-      return;
-    }
-    descriptor_ = ::open(path.c_str(), O_RDONLY);
-    int flags = 0;
-    if (descriptor_ >= 0 && ::ioctl(descriptor_, FS_IOC_GETFLAGS, &flags) == 0) {
-      flags |= FS_IMMUTABLE_FL;
-      readOnly_ = ::ioctl(descriptor_, FS_IOC_SETFLAGS, &flags) == 0;
-    }
+    immutable_ = ::geteuid() == 0 && setImmutable(path, true);
+    readOnly_ = ::geteuid() != 0 || immutable_;
   }
   ReadOnlyFile(const ReadOnlyFile&) = delete;
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
   ~ReadOnlyFile() {
-    if (descriptor_ >= 0) {
-      int flags = 0;
-      if (::ioctl(descriptor_, FS_IOC_GETFLAGS, &flags) == 0) {
-        flags &= ~FS_IMMUTABLE_FL;
-        ::ioctl(descriptor_, FS_IOC_SETFLAGS, &flags);
-      }
-      ::close(descriptor_);
-    }
+    if (immutable_) setImmutable(path_, false);
     ::chmod(path_.c_str(), 0644);
   }
   bool readOnly() const { return readOnly_; }
 
  private:
   std::filesystem::path path_;
-  int descriptor_ = -1;
+  bool immutable_ = false;
   bool readOnly_ = false;
 };
 

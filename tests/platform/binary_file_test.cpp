@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -463,7 +464,6 @@ TEST(WorkingFileTest, NeverWritesThroughALinkOrIntoAPipeAndLeavesThemStanding) {
   folder.writeFile("precious.txt", {4, 4});
   const auto precious = folder.path() / "precious.txt";
   std::filesystem::create_symlink(precious, folder.path() / "symbolic.tmp");
-  std::filesystem::create_hard_link(precious, folder.path() / "hard.tmp");
   const PipeAtName pipe(folder.path() / "pipe.tmp");
   ASSERT_TRUE(pipe.made());
   WorkingFile file;
@@ -471,10 +471,15 @@ TEST(WorkingFileTest, NeverWritesThroughALinkOrIntoAPipeAndLeavesThemStanding) {
   EXPECT_FALSE(file.open(folder.path() / "pipe.tmp", true));
   EXPECT_EQ(kindAt(folder.path() / "symbolic.tmp"), NameKind::Link);
   EXPECT_EQ(kindAt(folder.path() / "pipe.tmp"), NameKind::Pipe);
-  ASSERT_TRUE(file.open(folder.path() / "hard.tmp", true));
-  ASSERT_TRUE(file.overwrite({std::vector<std::uint8_t>{1, 2}}));
-  file.close();
-  EXPECT_EQ(folder.readFile("hard.tmp"), (std::vector<std::uint8_t>{1, 2}));
+  // The browser's file system has no hard links, and so no such case.
+  std::error_code noHardLinks;
+  std::filesystem::create_hard_link(precious, folder.path() / "hard.tmp", noHardLinks);
+  if (!noHardLinks) {
+    ASSERT_TRUE(file.open(folder.path() / "hard.tmp", true));
+    ASSERT_TRUE(file.overwrite({std::vector<std::uint8_t>{1, 2}}));
+    file.close();
+    EXPECT_EQ(folder.readFile("hard.tmp"), (std::vector<std::uint8_t>{1, 2}));
+  }
   EXPECT_EQ(folder.readFile("precious.txt"), (std::vector<std::uint8_t>{4, 4}));
 }
 

@@ -17,24 +17,25 @@ void paintRows(ScreenPixels screen, ScreenRect part, const ColourTable& colours,
     auto* texel = reinterpret_cast<Texel*>(windowRow);
     const std::uint8_t* pixel = screen.data() + y * kScreenWidth + part.left;
     for (int x = 0; x < part.width; ++x)
-      texel = std::fill_n(texel, placement.scale, static_cast<Texel>(colours[pixel[x]]));
+      texel = std::fill_n(texel, placement.scales.across, static_cast<Texel>(colours[pixel[x]]));
     // The other window rows of this screen row are copies of the first.
-    for (int copy = 1; copy < placement.scale; ++copy)
+    for (int copy = 1; copy < placement.scales.down; ++copy)
       std::memcpy(windowRow + copy * surface.pitch, windowRow, rowBytes);
-    windowRow += placement.scale * surface.pitch;
+    windowRow += placement.scales.down * surface.pitch;
   }
 }
 
 }  // namespace
 
-ScreenPlacement placementIn(int width, int height) {
-  const int scale = std::min(width / kScreenWidth, height / kScreenHeight);
-  return {scale, (width - scale * kScreenWidth) / 2, (height - scale * kScreenHeight) / 2};
+ScreenPlacement placementIn(PixelSize window, PixelShape shape) {
+  const Scales scales = largestScales(window, shape);
+  return {scales, (window.width - scales.across * kScreenWidth) / 2, (window.height - scales.down * kScreenHeight) / 2};
 }
 
 SDL_Rect windowRect(ScreenRect part, ScreenPlacement placement) {
-  return {placement.left + part.left * placement.scale, placement.top + part.top * placement.scale,
-          part.width * placement.scale, part.height * placement.scale};
+  const Scales scales = placement.scales;
+  return {placement.left + part.left * scales.across, placement.top + part.top * scales.down,
+          part.width * scales.across, part.height * scales.down};
 }
 
 bool canPaint(const SDL_Surface& surface) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/cp437.h"
@@ -76,6 +77,12 @@ std::optional<KeyPress> keyFromKeyDown(const SDL_Keysym& key) {
     if (const auto keypad = lookUp(kKeypadCursorKeys, key.scancode)) return keypad;
   }
   return lookUp(kKeysBySymbol, key.sym);
+}
+
+std::vector<KeyPress> keysFromWheel(const SDL_MouseWheelEvent& wheel) {
+  const int notchesUp = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+  return std::vector<KeyPress>(static_cast<std::size_t>(std::abs(notchesUp)),
+                               notchesUp > 0 ? KeyPress::wheelUp() : KeyPress::wheelDown());
 }
 
 std::vector<KeyPress> keysFromText(std::string_view utf8) {

@@ -7,12 +7,14 @@
 #include "platform/text_screen.h"
 
 int main(int argc, char** argv) {
-  if (const auto status = qzgfx::readViewerArguments({argv + 1, argv + argc}, std::cout, std::cerr)) return *status;
+  const qzgfx::ViewerArguments arguments = qzgfx::readViewerArguments({argv + 1, argv + argc}, std::cout, std::cerr);
+  if (arguments.exitStatus) return *arguments.exitStatus;
+  if (arguments.gameFolder && !qzgfx::enterGameFolder(*arguments.gameFolder, std::cerr)) return 1;
   int status = 0;
   std::string lastWords;
   try {
     // The window closes before the exits' lines go to the terminal.
-    qzgfx::SdlPlatform platform;
+    qzgfx::SdlPlatform platform(arguments.window);
     status = qzgfx::runViewer(platform);
     lastWords = qzgfx::exitText(platform.display());
   } catch (const qzgfx::WindowUnavailable& error) {

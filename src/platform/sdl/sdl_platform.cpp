@@ -1,7 +1,10 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
+#include <signal.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -16,14 +19,14 @@
 namespace qzgfx {
 namespace {
 
-// While the screen changes from one poll to the next (a flashing outline),
-// a poll waits for events at most about a millisecond, so the flashing steps
-// about a thousand times a second; while nothing changes it may wait longer,
-// so an idle viewer costs almost no processor time. A key ends either wait.
-constexpr Uint32 kAnimatingWaitMs = 1;
-constexpr Uint32 kIdleWaitMs = 10;
-constexpr int kBellHz = 800;
-constexpr double kBellSeconds = 0.1;
+using Clock = sdl::SdlScreen::Clock;
+
+// While the screen changes from one poll to the next (a flashing outline,
+// one colour a poll), a poll that finds no key waits for the monitor's next
+// refresh, so that the eye can follow the colours; while nothing changes it
+// waits a little, so that an idle viewer costs almost no processor time. A
+// key ends either wait at once.
+constexpr auto kIdleWait = std::chrono::milliseconds(10);
 
 // SDL from start to end: video is needed, so failing to start it means no
 // window. The window's pixels go to the window system as they are, only the
@@ -42,12 +45,46 @@ class SdlSession {
   ~SdlSession() { SDL_Quit(); }
 };
 
+volatile std::sig_atomic_t hangUpSeen = 0;
+
+extern "C" void noteHangUp(int /*signal*/) { hangUpSeen = 1; }
+
+// A closed terminal asks the viewer to close as SDL's own handlers for
+// SIGTERM and SIGINT do: what runs (a batch of saves) finishes, and the
+// program ends as when the window is closed. Left alone where it is ignored
+// (nohup), as SDL leaves those.
+class HangUpHandler {
+ public:
+  HangUpHandler() {
+    hangUpSeen = 0;
+    struct sigaction current {};
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction noting {};
+    noting.sa_handler = noteHangUp;
+    noting.sa_flags = SA_RESTART;
+    sigemptyset(&noting.sa_mask);
+    installed_ = sigaction(SIGHUP, &noting, &previous_) == 0;
+  }
+  HangUpHandler(const HangUpHandler&) = delete;
+  HangUpHandler& operator=(const HangUpHandler&) = delete;
+  ~HangUpHandler() {
+    if (installed_) sigaction(SIGHUP, &previous_, nullptr);
+  }
+
+ private:
+  struct sigaction previous_ {};
+  bool installed_ = false;
+};
+
 }  // namespace
 
 // Members in the order they start; they end in reverse, SDL itself last.
 struct SdlPlatform::State {
+  explicit State(const WindowOptions& options) : screen(std::in_place, options) {}
+
   SdlSession session;
-  std::optional<sdl::SdlScreen> screen{std::in_place};
+  HangUpHandler hangUp;
+  std::optional<sdl::SdlScreen> screen;
   sdl::SdlSpeaker speaker;
   std::deque<KeyPress> keys;
   bool closed = false;
@@ -58,6 +95,22 @@ struct SdlPlatform::State {
   void handlePendingEvents() {
     SDL_PumpEvents();
     takeQueuedEvents();
+  }
+
+  // Returns at the deadline, or as soon as a key comes or the viewer is
+  // asked to close; other events (the mouse moving) do not end the wait.
+  void waitForKeysUntil(Clock::time_point deadline) {
+    for (;;) {
+      if (hangUpSeen != 0) closed = true;
+      const auto left = deadline - Clock::now();
+      if (!keys.empty() || closed || left <= Clock::duration::zero()) return;
+      const auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(leftMs)) != 0) {
+        handle(event);
+        takeQueuedEvents();
+      }
+    }
   }
 
   void takeQueuedEvents() {
@@ -75,6 +128,11 @@ struct SdlPlatform::State {
         break;
       case SDL_KEYDOWN:
         handleKeyDown(event.key);
+        break;
+      case SDL_MOUSEWHEEL:
+        if (!closed) {
+          for (const KeyPress key : sdl::keysFromWheel(event.wheel)) keys.push_back(key);
+        }
         break;
       case SDL_TEXTINPUT:
         if (!closed) {
@@ -124,7 +182,9 @@ struct SdlPlatform::State {
   }
 };
 
-SdlPlatform::SdlPlatform() : state_(std::make_unique<State>()) { SDL_StartTextInput(); }
+SdlPlatform::SdlPlatform(const WindowOptions& options) : state_(std::make_unique<State>(options)) {
+  SDL_StartTextInput();
+}
 
 SdlPlatform::~SdlPlatform() = default;
 
@@ -133,13 +193,9 @@ KeyPress SdlPlatform::pollKey() {
   state.handlePendingEvents();
   if (state.screen) state.screen->follow(display());
   const std::uint64_t revision = display().pixelRevision() + display().paletteRevision();
-  const Uint32 waitMs = revision != state.revisionAtLastPoll ? kAnimatingWaitMs : kIdleWaitMs;
+  const bool changing = revision != state.revisionAtLastPoll;
   state.revisionAtLastPoll = revision;
-  SDL_Event event;
-  if (state.keys.empty() && !state.closed && SDL_WaitEventTimeout(&event, waitMs) != 0) {
-    state.handle(event);
-    state.takeQueuedEvents();
-  }
+  state.waitForKeysUntil(changing && state.screen ? state.screen->nextRefresh() : Clock::now() + kIdleWait);
   return state.nextKey();
 }
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/platform.h"
+#include "platform/sdl/window_options.h"
 
 namespace qzgfx {
 
@@ -15,10 +16,11 @@ class WindowUnavailable : public std::runtime_error {
 
 // The machine for people: the screen in a window, keys from the keyboard,
 // tones from the sound card. The window stays hidden until the screen first
-// switches to graphics, and closes when it switches to text.
+// switches to graphics, and closes when it switches to text. A closed
+// terminal (SIGHUP), as SIGTERM and SIGINT, asks it to close.
 class SdlPlatform : public Platform {
  public:
-  SdlPlatform();
+  explicit SdlPlatform(const WindowOptions& options = {});
   ~SdlPlatform() override;
 
   KeyPress pollKey() override;

@@ -1,7 +1,11 @@
 #include "platform/sdl/private/sdl_speaker.h"
 
 #include <cmath>
+#include <iostream>
 #include <span>
+#include <string>
+
+#include "platform/sdl/private/quiet_alsa.h"
 
 namespace qzgfx::sdl {
 namespace {
@@ -23,10 +27,16 @@ class AudioLock {
   SDL_AudioDeviceID device_;
 };
 
+// The viewer goes on without sound, and says so once.
+void reportSilence() { std::cerr << "qzgfx: no sound (" << SDL_GetError() << "); the viewer goes on without it\n"; }
+
 }  // namespace
 
 SdlSpeaker::SdlSpeaker() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    reportSilence();
+    return;
+  }
   SDL_AudioSpec wanted{};
   wanted.freq = kWantedSampleRate;
   wanted.format = AUDIO_S16SYS;
@@ -35,11 +45,15 @@ SdlSpeaker::SdlSpeaker() {
   wanted.callback = &SdlSpeaker::fillBuffer;
   wanted.userdata = this;
   SDL_AudioSpec obtained{};
+  QuietAlsa quiet;
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  const std::string alsaSaid = quiet.release();
   if (device_ == 0) {
+    reportSilence();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
+  std::cerr << alsaSaid;
   sampleRate_ = obtained.freq;
   SDL_PauseAudioDevice(device_, 0);
 }

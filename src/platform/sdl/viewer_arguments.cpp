@@ -1,19 +1,45 @@
 #include "platform/sdl/viewer_arguments.h"
 
 #include <CLI/CLI.hpp>
+#include <system_error>
 
 #include "platform/command_line.h"
+#include "platform/sdl/private/window_layout.h"
 
 namespace qzgfx {
 
-std::optional<int> readViewerArguments(const std::vector<std::string>& arguments, std::ostream& output,
-                                       std::ostream& errors) {
+ViewerArguments readViewerArguments(const std::vector<std::string>& arguments, std::ostream& output,
+                                    std::ostream& errors) {
   CLI::App app(
-      "Full-screen viewer for the graphics archives of QZ. Start it in the game's folder, the one that "
-      "holds STATIC; it takes no arguments.",
+      "Viewer for the graphics archives of QZ. It opens a window (Alt+Enter: full screen) on the game's "
+      "folder, the one that holds STATIC: the current folder, or GAME_DIR.",
       "qzgfx");
   app.set_version_flag("--version", versionLine("qzgfx"));
-  return parseCommandLine(app, arguments, output, errors);
+  ViewerArguments read;
+  std::string folder;
+  auto* folderOption = app.add_option("GAME_DIR", folder, "The game's folder (the current one if not given)");
+  int scale = 0;
+  auto* scaleOption =
+      app.add_option("--scale", scale, "Each screen pixel N window pixels square (the largest that fits if not given)")
+          ->type_name("N")
+          ->check(CLI::Range(1, sdl::kLargestScale));
+  app.add_flag("--fullscreen", read.window.fullscreen, "Start full screen");
+  app.add_flag("--aspect", read.window.monitorShape,
+               "Screen pixels 6/5 as tall as wide, as a monitor of the time showed them (5 across and 6 down, "
+               "or the nearest shape that fits)")
+      ->excludes(scaleOption);
+  read.exitStatus = parseCommandLine(app, arguments, output, errors);
+  if (folderOption->count() > 0) read.gameFolder = folder;
+  if (scaleOption->count() > 0) read.window.scale = scale;
+  return read;
+}
+
+bool enterGameFolder(const std::filesystem::path& folder, std::ostream& errors) {
+  std::error_code error;
+  std::filesystem::current_path(folder, error);
+  if (!error) return true;
+  errors << "qzgfx: cannot start in " << folder.string() << ": " << error.message() << '\n';
+  return false;
 }
 
 }  // namespace qzgfx

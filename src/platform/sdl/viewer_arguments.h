@@ -1,16 +1,30 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/sdl/window_options.h"
+
 namespace qzgfx {
 
-// qzgfx takes no arguments but --help (-h) and --version. Returns the status
-// to end with when the viewer should not start: 0 after --help or --version,
-// 2 after any other argument.
-std::optional<int> readViewerArguments(const std::vector<std::string>& arguments, std::ostream& output,
-                                       std::ostream& errors);
+// What qzgfx's command line asks for: `qzgfx [GAME_DIR] [--scale N]
+// [--fullscreen] [--aspect]`, or --help (-h) or --version.
+struct ViewerArguments {
+  // The status to end with when the viewer should not start: 0 after --help
+  // or --version, 2 after an argument that does not fit.
+  std::optional<int> exitStatus;
+  std::optional<std::filesystem::path> gameFolder;
+  WindowOptions window;
+};
+
+ViewerArguments readViewerArguments(const std::vector<std::string>& arguments, std::ostream& output,
+                                    std::ostream& errors);
+
+// Makes the game folder the current one, where the viewer finds STATIC and
+// saves its files; false, with one line on errors, when it cannot.
+bool enterGameFolder(const std::filesystem::path& folder, std::ostream& errors);
 
 }  // namespace qzgfx

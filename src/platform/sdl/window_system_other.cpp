@@ -6,6 +6,12 @@ namespace qzgfx::sdl {
 
 std::optional<PixelSize> windowSystemSize(SDL_Window*) { return std::nullopt; }
 
+std::optional<bool> windowManagerRuns(SDL_Window*) { return std::nullopt; }
+
+std::optional<bool> windowManagerTakesFullscreen(SDL_Window*) { return std::nullopt; }
+
+bool paintPastSdl(SDL_Window*, const SDL_Surface&, const SDL_Rect&, bool) { return false; }
+
 void forgiveEventsToClosedWindows() {}
 
 }  // namespace qzgfx::sdl

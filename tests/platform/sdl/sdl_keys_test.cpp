@@ -1,3 +1,4 @@
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,14 @@ std::vector<KeyCase> keyCases() {
       {"TextSeveralCharacters", textInput("x4"), {KeyPress::character('x'), KeyPress::character('4')}},
       {"TextOutsideTheCodePage", textInput("\xE2\x82\xAC"), {}},
       {"TextNotUtf8", textInput("\xFF"), {}},
+      {"WheelUp", fixtures::wheelTurn(1), {keys::wheelUp}},
+      {"WheelDown", fixtures::wheelTurn(-1), {keys::wheelDown}},
+      {"WheelUpTwoNotches", fixtures::wheelTurn(2), {keys::wheelUp, keys::wheelUp}},
+      // Natural scrolling turns the wheel's numbers round; the wheel away from the user is still up.
+      {"WheelUpFlipped", fixtures::wheelTurn(-1, SDL_MOUSEWHEEL_FLIPPED), {keys::wheelUp}},
+      {"WheelDownFlipped", fixtures::wheelTurn(1, SDL_MOUSEWHEEL_FLIPPED), {keys::wheelDown}},
+      // A wheel turned sideways, or less than a notch, steps nothing.
+      {"WheelSideways", fixtures::wheelTurn(0), {}},
   };
 }
 
@@ -80,7 +89,8 @@ TEST_P(SdlKeyMapping, GivesThePcKey) {
   EXPECT_EQ(waitingKeys(platform), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, SdlKeyMapping, ::testing::ValuesIn(keyCases()));
+INSTANTIATE_TEST_SUITE_P(Keys, SdlKeyMapping, ::testing::ValuesIn(keyCases()),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 using SdlKeyQueue = SdlPlatformTest;
 
@@ -115,6 +125,15 @@ SDL_Event quitEvent() {
   SDL_Event event{};
   event.type = SDL_QUIT;
   return event;
+}
+
+// A closed terminal: the keys already typed still come, then the viewer is
+// asked to close, as SIGTERM and SIGINT ask it.
+TEST_F(SdlKeyQueue, AClosedTerminalAsksToCloseOnceTheKeysBeforeItAreTaken) {
+  push(keyDown(SDLK_LEFT, SDL_SCANCODE_LEFT));
+  ASSERT_EQ(::raise(SIGHUP), 0);
+  EXPECT_EQ(platform.pollKey(), keys::left);
+  for (int poll = 0; poll < 3; ++poll) EXPECT_EQ(platform.pollKey(), KeyPress::closeRequest()) << poll;
 }
 
 struct CloseCase {

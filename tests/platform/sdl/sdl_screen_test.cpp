@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include "sdl_test_support.h"
 
 namespace qzgfx {
@@ -139,6 +141,34 @@ TEST_F(SdlScreenTest, AnExposedWindowIsPaintedAgainBordersAndAll) {
   EXPECT_EQ(windowPixel(0, 0), kBlack);
   EXPECT_EQ(windowPixel(19, 50), kBlack);
   EXPECT_EQ(windowPixel(999, 699), kBlack);
+}
+
+// A flashing outline steps one colour a poll; in the window a poll that
+// finds no key waits for the monitor's next refresh (60 a second when it
+// does not say), so that the eye can follow it.
+TEST_F(SdlScreenTest, AScreenThatChangesEveryPollChangesOnceARefresh) {
+  showTestScreen();
+  platform.pollKey();
+  constexpr int kSteps = 13;
+  const auto start = std::chrono::steady_clock::now();
+  for (int step = 0; step < kSteps; ++step) {
+    platform.display().plotPixel(0, 0, step % 2 == 0 ? kGreen : kOrange);
+    EXPECT_TRUE(platform.pollKey().empty());
+  }
+  const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(taken.count(), (kSteps - 1) / 60.0);
+  // The last step is what the window shows.
+  EXPECT_TRUE(pollUntil(platform, [] { return squareIs(0, 0, kGreenSeen); }));
+
+  // Keys do not wait for the refresh: far fewer refreshes pass than keys come.
+  for (int key = 0; key < kSteps; ++key) fixtures::push(fixtures::keyDown(SDLK_RIGHT, SDL_SCANCODE_RIGHT));
+  const auto keysStart = std::chrono::steady_clock::now();
+  for (int step = 0; step < kSteps; ++step) {
+    platform.display().plotPixel(0, 0, step % 2 == 0 ? kOrange : kGreen);
+    EXPECT_EQ(platform.pollKey(), keys::right);
+  }
+  const std::chrono::duration<double> keysTaken = std::chrono::steady_clock::now() - keysStart;
+  EXPECT_LT(keysTaken.count(), (kSteps - 1) / 60.0);
 }
 
 }  // namespace

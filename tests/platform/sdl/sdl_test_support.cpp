@@ -10,6 +10,8 @@ void PrintTo(const KeyPress& key, std::ostream* out) {
     *out << "no key";
   } else if (key.isCloseRequest()) {
     *out << "close request";
+  } else if (key.isWheel()) {
+    *out << (key == KeyPress::wheelUp() ? "wheel up" : "wheel down");
   } else {
     *out << (key.isExtended() ? "extended " : "character ") << static_cast<int>(key.code());
   }
@@ -50,6 +52,16 @@ SDL_Event windowEvent(SDL_WindowEventID id) {
   event.type = SDL_WINDOWEVENT;
   event.window.event = static_cast<Uint8>(id);
   event.window.windowID = 1;
+  return event;
+}
+
+SDL_Event wheelTurn(int notchesUp, Uint32 direction) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEWHEEL;
+  event.wheel.windowID = 1;
+  event.wheel.y = notchesUp;
+  event.wheel.preciseY = static_cast<float>(notchesUp);
+  event.wheel.direction = direction;
   return event;
 }
 

@@ -32,6 +32,8 @@ class SdlPlatformTest : public ::testing::Test, private DummyDrivers {
 SDL_Event keyDown(SDL_Keycode symbol, SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE, Uint8 repeat = 0);
 SDL_Event textInput(std::string_view utf8);
 SDL_Event windowEvent(SDL_WindowEventID id);
+// Notches of the mouse wheel, up (away from the user) when positive.
+SDL_Event wheelTurn(int notchesUp, Uint32 direction = SDL_MOUSEWHEEL_NORMAL);
 void push(const SDL_Event& event);
 
 // The keys that are waiting, up to the first empty poll.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "sdl_test_support.h"
 #include "support/child_process.h"
@@ -30,10 +31,11 @@ const Environment kDummyDrivers = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIV
 // qzgfx started in a game folder, its output going to files there.
 class ViewerProcess {
  public:
-  ViewerProcess(const std::filesystem::path& folder, const Environment& changes)
+  ViewerProcess(const std::filesystem::path& folder, const Environment& changes,
+                const std::vector<std::string>& arguments = {})
       : out_(folder / "stdout.txt"),
         err_(folder / "stderr.txt"),
-        process_(Command{QZGFX_BINARY, {}, folder, changes, {{1, out_}, {2, err_}}}) {}
+        process_(Command{QZGFX_BINARY, arguments, folder, changes, {{1, out_}, {2, err_}}}) {}
 
   bool started() const { return process_.started(); }
 
@@ -79,6 +81,54 @@ TEST(SdlViewerProgram, ClosedWithSigtermItLeavesTheTitleLinesInTheTerminal) {
             "QZGFX 1.0 - graphics viewer for QZ\n"
             "Shows the shapes, gumps and fonts of QZ and saves them as BMP files.\n"
             "Free software under the MIT licence.\n");
+}
+
+// ALSA, where SDL plays through it, finds no card of that name, as on a
+// machine without a sound card.
+TEST(SdlViewerProgram, WithoutASoundDeviceItGoesOnSilentAndSaysSoInOneLine) {
+  GameFolder folder;
+  folder.writePalette(testPalette());
+  folder.writeArchive("QZSHAPES.FLX", {EncodedShape{{solidFrame(12, 8, 40)}}});
+  ViewerProcess viewer(folder.path(),
+                       {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CARD", "QzgfxNoSuchCard"}});
+  ASSERT_TRUE(viewer.started());
+  ASSERT_TRUE(viewer.waitUntilItCatches(SIGTERM));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  viewer.send(SIGTERM);
+  EXPECT_EQ(viewer.exitStatus(), 0) << viewer.err();
+  const std::string err = viewer.err();
+  EXPECT_TRUE(err.starts_with("qzgfx: no sound (")) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_TRUE(viewer.out().starts_with("QZGFX 1.0")) << "the viewer ran";
+}
+
+// Started anywhere with the game's folder named, it runs there.
+TEST(SdlViewerProgram, NamedTheGameFolderItStartsThere) {
+  GameFolder elsewhere;
+  GameFolder game;
+  game.writePalette(testPalette());
+  game.writeArchive("QZSHAPES.FLX", {EncodedShape{{solidFrame(12, 8, 40)}}});
+  ViewerProcess viewer(elsewhere.path(), kDummyDrivers, {game.path().string()});
+  ASSERT_TRUE(viewer.started());
+  ASSERT_TRUE(viewer.waitUntilItCatches(SIGTERM));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  viewer.send(SIGTERM);
+  EXPECT_EQ(viewer.exitStatus(), 0) << viewer.err();
+  EXPECT_TRUE(viewer.out().starts_with("QZGFX 1.0")) << viewer.err();
+}
+
+TEST(SdlViewerProgram, AGameFolderThatIsNotThereEndsItWithOneLineNamingIt) {
+  GameFolder elsewhere;
+  std::ofstream(elsewhere.path() / "a-file") << "not a folder";
+  for (const std::string name : {"no-such-folder", "a-file"}) {
+    ViewerProcess viewer(elsewhere.path(), kDummyDrivers, {name});
+    ASSERT_TRUE(viewer.started());
+    EXPECT_EQ(viewer.exitStatus(), 1);
+    const std::string err = viewer.err();
+    EXPECT_TRUE(err.starts_with("qzgfx: cannot start in " + name + ": ")) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(viewer.out(), "");
+  }
 }
 
 TEST(SdlViewerProgram, WithoutThePaletteItExplainsWhereToRunItOnStandardError) {

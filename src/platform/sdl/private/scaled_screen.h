@@ -4,19 +4,20 @@
 
 #include "platform/sdl/private/changed_rect.h"
 #include "platform/sdl/private/colour_table.h"
+#include "platform/sdl/private/window_layout.h"
 
 namespace qzgfx::sdl {
 
-// Where the screen lies among a window's pixels: at the largest whole scale
-// that fits, so that every screen pixel is the same square, and centred.
-// A scale of 0 when the window cannot hold the screen once.
+// Where the screen lies among a window's pixels: at the largest whole scales
+// that fit, so that every screen pixel is the same rectangle, and centred.
+// Scales of 0 when the window cannot hold the screen once.
 struct ScreenPlacement {
-  int scale = 0;
+  Scales scales;
   int left = 0;
   int top = 0;
 };
 
-ScreenPlacement placementIn(int width, int height);
+ScreenPlacement placementIn(PixelSize window, PixelShape shape);
 
 // The window's pixels that show the part of the screen.
 SDL_Rect windowRect(ScreenRect part, ScreenPlacement placement);
@@ -26,7 +27,7 @@ SDL_Rect windowRect(ScreenRect part, ScreenPlacement placement);
 bool canPaint(const SDL_Surface& surface);
 
 // Paints the part of the screen into a surface that can be painted, each
-// screen pixel a square in its colour from the table.
+// screen pixel a rectangle in its colour from the table.
 void paintScaled(ScreenPixels screen, ScreenRect part, const ColourTable& colours, ScreenPlacement placement,
                  SDL_Surface& surface);
 

@@ -14,4 +14,10 @@ struct WindowDeleter {
 
 using WindowHandle = std::unique_ptr<SDL_Window, WindowDeleter>;
 
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+
+using SurfaceHandle = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
 }  // namespace qzgfx::sdl

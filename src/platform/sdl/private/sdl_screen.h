@@ -10,17 +10,21 @@
 #include "platform/display.h"
 #include "platform/sdl/private/colour_table.h"
 #include "platform/sdl/private/sdl_handles.h"
-#include "platform/sdl/private/window_system.h"
+#include "platform/sdl/private/window_layout.h"
+#include "platform/sdl/window_options.h"
 
 namespace qzgfx::sdl {
 
-// The window that shows the 320x200 screen, pixel-exact at a whole scale.
+// The window that shows the 320x200 screen, pixel-exact at whole scales.
 // It shows the Display as it is, never more often than the monitor refreshes,
 // and sends the window system only the part that changed since it last did.
 class SdlScreen {
  public:
-  // Opens the window hidden; throws WindowUnavailable when it cannot.
-  SdlScreen();
+  using Clock = std::chrono::steady_clock;
+
+  // Opens the window hidden, at its first size; throws WindowUnavailable
+  // when it cannot.
+  explicit SdlScreen(const WindowOptions& options);
 
   // Shows the window while the display is in graphics mode and hides it
   // otherwise; presents the screen when it changed and a refresh is due.
@@ -30,16 +34,23 @@ class SdlScreen {
   // The window moved to another monitor, which may refresh at another rate.
   void readRefreshRate();
   void toggleFullscreen();
+  // When the monitor next refreshes, after the last present.
+  Clock::time_point nextRefresh() const;
 
  private:
-  using Clock = std::chrono::steady_clock;
-
   void enterFullscreen();
+  bool fullscreenMayBeGranted();
   void setVisible(bool visible);
   void present(const Display& display);
+  void presentPastSdl(const Display& display, PixelSize size);
   bool followPalette(const Display& display, const SDL_PixelFormat& format);
+  void remember(const Display& display, PixelSize size);
 
   WindowHandle window_;
+  PixelShape shape_;
+  bool fullscreenAtFirstShow_;
+  // Once a request for full screen was seen to change nothing, none is made again.
+  bool fullscreenRefused_ = false;
   bool visible_ = false;
   bool repaintWanted_ = false;
   ColourTable colours_{};
@@ -49,6 +60,8 @@ class SdlScreen {
   // What the window shows, to find what changed since.
   std::array<std::uint8_t, kScreenPixels> shownPixels_{};
   PixelSize paintedSize_;
+  // The pixels of the part of a window too large for SDL's that shows the screen.
+  SurfaceHandle pastSdl_;
   Clock::duration refreshInterval_{};
   std::optional<Clock::time_point> lastPresent_;
 };

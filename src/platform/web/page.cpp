@@ -1,0 +1,80 @@
+#include "platform/web/page.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <climits>
+
+namespace {
+
+// The page's script keeps its side of each call in the global qzgfxPage.
+// The bodies are JavaScript, which clang-format would take for C++.
+// clang-format off
+
+EM_ASYNC_JS(int, awaitGameFolder, (char* folder, int size), {
+  return stringToUTF8(await qzgfxPage.gameChosen(), folder, size);
+});
+
+EM_JS(int, takeQueuedKey, (char* name, int size), {
+  const key = qzgfxPage.takeKey();
+  return key === undefined ? -1 : stringToUTF8(key, name, size);
+});
+
+EM_JS(int, pageWantsClose, (), { return qzgfxPage.closeRequested() ? 1 : 0; });
+
+EM_ASYNC_JS(void, awaitPageKey, (), { await qzgfxPage.nextKey(); });
+
+EM_ASYNC_JS(void, awaitPageFrame, (), { await qzgfxPage.nextFrame(); });
+
+EM_JS(void, showPageScreen, (const std::uint8_t* rgba, int length), {
+  qzgfxPage.showScreen(HEAPU8.subarray(rgba, rgba + length));
+});
+
+EM_JS(void, playPageTone, (int frequencyHz, double seconds), { qzgfxPage.playTone(frequencyHz, seconds); });
+
+EM_JS(void, pageFileSaved, (const char* path, const char* name), {
+  qzgfxPage.fileSaved(UTF8ToString(path), UTF8ToString(name));
+});
+
+EM_JS(void, pageViewerEnded, (int status, const char* lines), {
+  qzgfxPage.viewerEnded(status, UTF8ToString(lines));
+});
+
+// clang-format on
+
+// Longer than any key name the browser gives.
+constexpr int kKeyNameBytes = 64;
+
+}  // namespace
+
+namespace qzgfx::web::page {
+
+std::filesystem::path awaitGame() {
+  std::array<char, PATH_MAX> folder{};
+  awaitGameFolder(folder.data(), static_cast<int>(folder.size()));
+  return folder.data();
+}
+
+std::optional<std::string> takeKey() {
+  std::array<char, kKeyNameBytes> name{};
+  if (takeQueuedKey(name.data(), static_cast<int>(name.size())) < 0) return std::nullopt;
+  return std::string(name.data());
+}
+
+bool closeRequested() { return pageWantsClose() != 0; }
+
+void awaitKey() { awaitPageKey(); }
+
+void awaitFrame() { awaitPageFrame(); }
+
+void showScreen(std::span<const std::uint8_t> rgba) { showPageScreen(rgba.data(), static_cast<int>(rgba.size())); }
+
+void playTone(int frequencyHz, double seconds) { playPageTone(frequencyHz, seconds); }
+
+void fileSaved(const std::filesystem::path& path, const std::string& name) {
+  pageFileSaved(path.c_str(), name.c_str());
+}
+
+void viewerEnded(int status, const std::string& lines) { pageViewerEnded(status, lines.c_str()); }
+
+}  // namespace qzgfx::web::page

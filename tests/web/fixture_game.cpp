@@ -1,0 +1,35 @@
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+
+#include "archive/archive_writer.h"
+#include "platform/binary_file.h"
+#include "support/game_folder.h"
+#include "tools/sprites/odd_archive.h"
+
+// qzgfx-web-fixture DIR: a small game folder of the tests' own making for
+// the page's tests, named in the mixed case of a copied CD: DIR/static with
+// qzpal.pal, QzShapes.Flx (every kind of frame, empty entries between),
+// qzgumps.flx (the odd archive, whose last frames end the viewer with its
+// compression message) and QZFONTS.FLX.
+int main(int argc, char** argv) {
+  using namespace qzgfx;
+  using namespace qzgfx::fixtures;
+  if (argc != 2) {
+    std::cerr << "usage: qzgfx-web-fixture DIR\n";
+    return 2;
+  }
+  const std::filesystem::path folder = std::filesystem::path(argv[1]) / "static";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  const std::vector<EncodedEntry> shapes = {std::nullopt, everyKindOfFrame(), countingShape(5, 40), std::nullopt,
+                                            everyKindOfFrame()};
+  const bool written =
+      writeWholeFile(folder / "qzpal.pal", buildPaletteFile(testPalette()), StreamTarget::Refused) &&
+      writeWholeFile(folder / "QzShapes.Flx", buildArchive(shapes).bytes, StreamTarget::Refused) &&
+      writeWholeFile(folder / "qzgumps.flx", buildArchive(oddEntries()).bytes, StreamTarget::Refused) &&
+      writeWholeFile(folder / "QZFONTS.FLX", buildArchive({countingShape(3, 100)}).bytes, StreamTarget::Refused);
+  if (!written) std::cerr << "qzgfx-web-fixture: cannot write " << folder.string() << '\n';
+  return written ? 0 : 1;
+}
