@@ -228,7 +228,11 @@ TEST(OutputFileTest, SaysWhichFileItMadeAndNeverReplacesWhatCameMeanwhile) {
   EXPECT_EQ(folder.readFile("out.bin"), std::vector<std::uint8_t>{2});
 
   const auto later = folder.path() / "later.bin";
+  // The browser's file system has no named pipes.
+  const bool pipes = PipeAtName(folder.path() / "probe").made();
+  std::filesystem::remove(folder.path() / "probe");
   for (const bool pipe : {false, true}) {
+    if (pipe && !pipes) continue;
     ASSERT_TRUE(file.create(later, StreamTarget::Written));
     if (pipe) {
       ASSERT_EQ(::mkfifo(later.c_str(), 0600), 0);
@@ -323,21 +327,21 @@ TEST_P(OutputStandingTest, WhatStandsAtTheNameDecidesWhereTheBytesGo) {
       break;
     case Standing::Pipe:
       pipe.emplace(name);
-      ASSERT_TRUE(pipe->made());
+      if (!pipe->made()) GTEST_SKIP() << "this file system has no named pipes";
       break;
     case Standing::LinkToPipe:
       pipe.emplace("elsewhere/pipe");
-      ASSERT_TRUE(pipe->made());
+      if (!pipe->made()) GTEST_SKIP() << "this file system has no named pipes";
       std::filesystem::create_symlink("elsewhere/pipe", name);
       break;
     case Standing::Socket:
       socket.emplace(folder.path() / name);
-      ASSERT_TRUE(socket->made());
+      if (!socket->made()) GTEST_SKIP() << "this system has no local sockets";
       break;
     case Standing::NullDevice:
     case Standing::FullDevice:
       if (!makeDevice(name, c.standing == Standing::NullDevice ? DeviceKind::Null : DeviceKind::Full))
-        GTEST_SKIP() << "device nodes are made only where the tests run as root";
+        GTEST_SKIP() << "device nodes are made only where the tests run as root, and the file system has them";
       break;
     case Standing::Dash:
       name = "-";
@@ -347,7 +351,10 @@ TEST_P(OutputStandingTest, WhatStandsAtTheNameDecidesWhereTheBytesGo) {
   const std::string linkTarget = before == NameKind::Link ? std::filesystem::read_symlink(name).string() : "";
 
   std::optional<CapturedStandardOutput> standardOutput;
-  if (c.standing == Standing::Dash) standardOutput.emplace();
+  if (c.standing == Standing::Dash && streams) {
+    standardOutput.emplace();
+    if (!standardOutput->capturing()) GTEST_SKIP() << "standard output cannot be sent into a file here";
+  }
   OutputFile file;
   const bool created = file.create(name, c.streams);
   file.write(kNew);
@@ -465,12 +472,14 @@ TEST(WorkingFileTest, NeverWritesThroughALinkOrIntoAPipeAndLeavesThemStanding) {
   const auto precious = folder.path() / "precious.txt";
   std::filesystem::create_symlink(precious, folder.path() / "symbolic.tmp");
   const PipeAtName pipe(folder.path() / "pipe.tmp");
-  ASSERT_TRUE(pipe.made());
   WorkingFile file;
   EXPECT_FALSE(file.open(folder.path() / "symbolic.tmp", true));
-  EXPECT_FALSE(file.open(folder.path() / "pipe.tmp", true));
   EXPECT_EQ(kindAt(folder.path() / "symbolic.tmp"), NameKind::Link);
-  EXPECT_EQ(kindAt(folder.path() / "pipe.tmp"), NameKind::Pipe);
+  // The browser's file system has no named pipes.
+  if (pipe.made()) {
+    EXPECT_FALSE(file.open(folder.path() / "pipe.tmp", true));
+    EXPECT_EQ(kindAt(folder.path() / "pipe.tmp"), NameKind::Pipe);
+  }
   // The browser's file system has no hard links, and so no such case.
   std::error_code noHardLinks;
   std::filesystem::create_hard_link(precious, folder.path() / "hard.tmp", noHardLinks);
@@ -486,6 +495,9 @@ TEST(WorkingFileTest, NeverWritesThroughALinkOrIntoAPipeAndLeavesThemStanding) {
 // A second program waits for the first to let go, and then finds the file
 // the first removed gone, and makes its own.
 TEST(WorkingFileTest, TwoUsersOfOneNameTakeTurns) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the browser runs one viewer, on one thread";
+#endif
   fixtures::GameFolder folder;
   const auto path = folder.path() / "work.tmp";
   WorkingFile first;

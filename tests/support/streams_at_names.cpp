@@ -29,7 +29,7 @@ void appendAll(int descriptor, std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 PipeAtName::PipeAtName(const std::filesystem::path& path) {
-  if (::mkfifo(path.c_str(), 0600) != 0) return;
+  if (::mkfifo(path.c_str(), 0600) != 0 || kindAt(path) != NameKind::Pipe) return;
   reader_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (reader_ >= 0) ::fcntl(reader_, F_SETPIPE_SZ, kPipeBytes);
 }
@@ -73,12 +73,16 @@ std::vector<std::uint8_t> SocketAtName::received() {
 }
 
 bool makeDevice(const std::filesystem::path& path, DeviceKind kind) {
+#if defined(__EMSCRIPTEN__)
+  // The browser's file system makes device nodes that lead nowhere.
+  return false;
+#endif
   constexpr unsigned kMemoryDevices = 1;
   constexpr unsigned kNullDevice = 3;
   constexpr unsigned kFullDevice = 7;
-  return ::geteuid() == 0 &&
-         ::mknod(path.c_str(), S_IFCHR | 0600,
-                 makedev(kMemoryDevices, kind == DeviceKind::Null ? kNullDevice : kFullDevice)) == 0;
+  const unsigned device = kind == DeviceKind::Null ? kNullDevice : kFullDevice;
+  return ::geteuid() == 0 && ::mknod(path.c_str(), S_IFCHR | 0600, makedev(kMemoryDevices, device)) == 0 &&
+         kindAt(path) == NameKind::Device;
 }
 
 CapturedStandardOutput::CapturedStandardOutput() {
@@ -89,6 +93,9 @@ CapturedStandardOutput::CapturedStandardOutput() {
   ::unlink(name);
   saved_ = ::dup(STDOUT_FILENO);
   ::dup2(capture_, STDOUT_FILENO);
+  // Where standard output cannot be sent elsewhere, a byte written there does not arrive.
+  capturing_ = ::write(STDOUT_FILENO, "-", 1) == 1 && ::lseek(capture_, 0, SEEK_END) == 1 &&
+               ::ftruncate(capture_, 0) == 0 && ::lseek(capture_, 0, SEEK_SET) == 0;
 }
 
 CapturedStandardOutput::~CapturedStandardOutput() { finish(); }

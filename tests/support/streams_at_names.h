@@ -10,7 +10,8 @@ namespace qzgfx::fixtures {
 // test time, that keep what a program writes into them for the test to read.
 
 // A named pipe whose reading end is open, with room for a megabyte, so that a
-// writer in the test's own process neither waits nor fails.
+// writer in the test's own process neither waits nor fails; not made on a
+// file system that has no such pipes.
 class PipeAtName {
  public:
   explicit PipeAtName(const std::filesystem::path& path);
@@ -43,9 +44,10 @@ class SocketAtName {
 };
 
 // A character device node of the system's own kind, made with mknod (so only
-// where the test runs as root): the null device, which takes every write and
-// keeps nothing, or the full device, which refuses every write as a full disk
-// does, so that what a program does with a device shows in its success.
+// where the test runs as root, on a file system that has devices): the null
+// device, which takes every write and keeps nothing, or the full device,
+// which refuses every write as a full disk does, so that what a program does
+// with a device shows in its success.
 enum class DeviceKind { Null = 0, Full = 1 };
 bool makeDevice(const std::filesystem::path& path, DeviceKind kind);
 
@@ -58,12 +60,15 @@ class CapturedStandardOutput {
   CapturedStandardOutput& operator=(const CapturedStandardOutput&) = delete;
   ~CapturedStandardOutput();
 
+  // Whether what the program writes to standard output arrives here.
+  bool capturing() const { return capturing_; }
   // Everything written so far; standard output is the test's own again after it.
   std::vector<std::uint8_t> finish();
 
  private:
   int saved_ = -1;
   int capture_ = -1;
+  bool capturing_ = false;
 };
 
 // The kind of what stands at a name, without following a link.
