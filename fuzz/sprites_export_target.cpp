@@ -11,6 +11,7 @@
 
 #include "archive/archive_reader.h"
 #include "fuzz_target.h"
+#include "sprite_export.h"
 #include "sprites.h"
 #include "support/damaged_archives.h"
 #include "support/decoded_archive.h"
@@ -73,10 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (sheet.status != 0 && sheet.errors.find("holds no frame to show") == std::string::npos)
     fail("the sheet failed: " + sheet.errors);
   const auto exported = sprites(game, {"-q", "export", "--archive", "shapes", "out"});
-  if (exported.status != 0) {
-    if (exported.errors.find("cannot be imported back exactly") != std::string::npos) return 0;
-    fail("the export failed: " + exported.errors);
-  }
+  // Only a frame that the export says it cannot carry may keep it from coming back.
+  if (exported.status == qzgfx::kSomeFramesNotCarried) return 0;
+  if (exported.status != 0) fail("the export failed: " + exported.errors);
   const auto imported = sprites(game, {"-q", "import", "out/QZSHAPES.json", "rebuilt.FLX"});
   if (imported.status != 0) fail("the unedited export does not import: " + imported.errors);
   if (!(qzgfx::fixtures::decodeArchive(archive) == qzgfx::fixtures::decodeArchive(game.path() / "rebuilt.FLX")))

@@ -356,7 +356,7 @@ int exportSprites(const ExportRequest& request, Progress& progress, std::ostream
   if (framesNotCarried == 0) return 0;
   errors << "qzgfx-sprites: " << framesNotCarried
          << " frames cannot be imported back exactly; the manifest marks each with \"notCarried\"\n";
-  return 1;
+  return kSomeFramesNotCarried;
 }
 
 }  // namespace qzgfx

@@ -25,6 +25,10 @@ struct ExportRequest {
   bool force = false;
 };
 
+// The exit status of an export that wrote everything but holds a frame that
+// an import would not draw as the archive does.
+inline constexpr int kSomeFramesNotCarried = 3;
+
 // Writes every frame of every entry with data in the range as its own PNG,
 // OUTPUT/QZSHAPES/0005_02.png, and OUTPUT/QZSHAPES.json about them all, for
 // each archive asked for; a frame record that several frames share is
@@ -32,9 +36,9 @@ struct ExportRequest {
 // says so. Nothing is written where the output already holds an export of
 // an archive asked for (unless forced), or where the range names no entry of
 // one. Returns the exit status: 0; 1 after a failure, which leaves none of
-// the files it made; or 1, with everything written, where an import of the
-// export would not draw some frame as the archive does, which the manifest
-// marks and errors tells frame by frame.
+// the files it made; or kSomeFramesNotCarried, with everything written,
+// where an import of the export would not draw some frame as the archive
+// does, which the manifest marks and errors tells frame by frame.
 int exportSprites(const ExportRequest& request, Progress& progress, std::ostream& errors);
 
 }  // namespace qzgfx

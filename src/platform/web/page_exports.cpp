@@ -62,7 +62,10 @@ EMSCRIPTEN_KEEPALIVE int qzgfxExportSprites(const char* gameFolder, const char* 
   qzgfx::Progress progress(std::cerr, true);
   const qzgfx::ExportRequest request{
       gameFolder, qzgfx::archivesNamed(qzgfx::kAllArchives), {}, kExportFolder / "sprites"};
-  const bool done = qzgfx::exportSprites(request, progress, std::cerr) == 0 && zipped(kExportFolder, zipPath);
+  // A frame that an import would not bring back exactly is told on standard
+  // error; the rest of the export is still worth its zip.
+  const int status = qzgfx::exportSprites(request, progress, std::cerr);
+  const bool done = (status == 0 || status == qzgfx::kSomeFramesNotCarried) && zipped(kExportFolder, zipPath);
   removeExport();
   return done ? 0 : 1;
 }

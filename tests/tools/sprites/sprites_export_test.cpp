@@ -261,7 +261,7 @@ TEST_F(SpritesExportTest, AFrameThatAnImportCannotBuildAgainIsMarkedAndTheExport
   game.writeFile("STATIC/QZSHAPES.FLX", built.bytes);
 
   const SpritesRun run = runSpritesIn(game.path(), {"-q", "export", "--archive", "shapes"});
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 3);
   EXPECT_NE(run.errors.find("qzgfx-sprites: warning: STATIC\\QZSHAPES.FLX entry 0 frame 0: an import of it would not "
                             "draw it as the archive does: the frame needs "),
             std::string::npos)
