@@ -188,6 +188,9 @@ int connectToSocket(const std::filesystem::path& path) {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// The errors of a file system that keeps no locks at all.
+bool noLocksHere(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL; }
+
 }  // namespace
 
 OutputFile::~OutputFile() { abandon(); }
@@ -365,14 +368,19 @@ bool WorkingFile::open(const std::filesystem::path& path, bool create) {
     do {
       locked = ::flock(descriptor, LOCK_EX);
     } while (locked != 0 && errno == EINTR);
+    // A file system that keeps no locks still gives the file, as before
+    // there were locks: only two programs in one folder on it go without turns.
+    if (locked != 0 && !noLocksHere(errno)) {
+      ::close(descriptor);
+      return false;
+    }
     // The file is ours if the name still leads to it, alone, once it is locked.
-    if (locked == 0 && ::lstat(path.c_str(), &named) == 0 && sameFile(named, opened) && named.st_nlink == 1) {
+    if (::lstat(path.c_str(), &named) == 0 && sameFile(named, opened) && named.st_nlink == 1) {
       descriptor_ = descriptor;
       path_ = path;
       return true;
     }
     ::close(descriptor);
-    if (locked != 0) return false;
   }
   return false;
 }
