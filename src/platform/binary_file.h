@@ -150,10 +150,10 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::pa
 // again. It is a regular file of the name with no other name, made or taken
 // over, and held under an advisory lock (where the file system keeps locks)
 // from open until it is closed or removed, so that programs working in one
-// folder take turns with it. Nothing
-// else of the name is written through or removed: a link, a pipe, a device
-// or a folder makes open fail; a file with another name as well loses this
-// name first, so that the other stays as it was.
+// folder take turns with it. Nothing else of the name is written through or
+// removed: a link, a pipe, a device or a folder makes open fail; a file with
+// another name as well loses this name first, so that the other stays as it
+// was.
 class WorkingFile {
  public:
   WorkingFile() = default;
