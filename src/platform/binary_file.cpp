@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <string>
 
@@ -27,6 +28,22 @@ bool InputFile::open(const std::filesystem::path& path) {
   }
   descriptor_ = descriptor;
   length_ = status.st_size;
+  offset_ = 0;
+  pastEnd_ = false;
+  bytesServed_ = 0;
+  bufferOffset_ = 0;
+  bufferLength_ = 0;
+  return true;
+}
+
+bool InputFile::openSameFile(const InputFile& other) {
+  close();
+  if (other.descriptor_ < 0) return false;
+  // Reads name their offsets (pread), so the two readers never move each other.
+  const int descriptor = ::fcntl(other.descriptor_, F_DUPFD_CLOEXEC, 0);
+  if (descriptor < 0) return false;
+  descriptor_ = descriptor;
+  length_ = other.length_;
   offset_ = 0;
   pastEnd_ = false;
   bytesServed_ = 0;
@@ -117,7 +134,10 @@ namespace {
 
 // The final name stays free until the rename, and a name of its own keeps
 // the temporary file from ever meeting a file of the user's.
-constexpr int kTemporaryNameTries = 100;
+constexpr unsigned kTemporaryNameTries = 100;
+// Outputs being written at once, on several threads, start their tries at
+// different names rather than all trying the same ones in turn.
+std::atomic<unsigned> temporaryFilesOpen{0};
 // As many links as the system itself follows in one name.
 constexpr int kMostLinks = 40;
 // Another program may take the working file away between its open and its
@@ -264,9 +284,11 @@ bool OutputFile::createStream(const std::filesystem::path& path, bool standardOu
 bool OutputFile::createReplacement(const std::filesystem::path& finalPath, bool nameWasFree) {
   nameWasFree_ = nameWasFree;
   const std::filesystem::path folder = finalPath.parent_path();
-  for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+  const unsigned firstTry = temporaryFilesOpen.fetch_add(1);
+  holdsTemporaryCount_ = true;
+  for (unsigned attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     std::filesystem::path temporary =
-        folder / ("qzgfx-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".part");
+        folder / ("qzgfx-" + std::to_string(::getpid()) + "-" + std::to_string(firstTry + attempt) + ".part");
     const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor >= 0) {
       descriptor_ = descriptor;
@@ -327,6 +349,8 @@ bool OutputFile::putInPlace() {
 }
 
 void OutputFile::abandon() {
+  if (holdsTemporaryCount_) temporaryFilesOpen.fetch_sub(1);
+  holdsTemporaryCount_ = false;
   if (descriptor_ >= 0) ::close(descriptor_);
   descriptor_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());

@@ -30,6 +30,9 @@ class InputFile {
   ~InputFile();
 
   bool open(const std::filesystem::path& path);
+  // The file another reader has open, read through a buffer of its own, so
+  // that another thread may read the same file beside it.
+  bool openSameFile(const InputFile& other);
   void close();
   bool isOpen() const { return descriptor_ >= 0; }
 
@@ -129,6 +132,7 @@ class OutputFile {
   bool stream_ = false;
   bool failed_ = false;
   bool nameWasFree_ = false;
+  bool holdsTemporaryCount_ = false;
   std::optional<std::filesystem::path> madeFile_;
   std::filesystem::path path_;
   std::filesystem::path temporary_;

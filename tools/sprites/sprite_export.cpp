@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <deque>
 #include <optional>
 #include <system_error>
 #include <unordered_map>
 
 #include "archive/archive_reader.h"
 #include "archive/game_archives.h"
+#include "export_output.h"
 #include "frame_capture.h"
 #include "frame_png.h"
 #include "frame_storage.h"
 #include "game_sources.h"
+#include "ordered_jobs.h"
 #include "platform/binary_file.h"
 #include "sprite_manifest.h"
 
@@ -22,62 +25,6 @@ namespace {
 struct SourceArchive {
   std::string name;
   ArchiveReader reader;
-};
-
-// The files and folders an export makes, so that a failure can take them away again.
-class ExportOutput {
- public:
-  explicit ExportOutput(std::ostream& errors) : errors_(errors) {}
-  ExportOutput(const ExportOutput&) = delete;
-  ExportOutput& operator=(const ExportOutput&) = delete;
-
-  bool makeFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::vector<std::filesystem::path> missing;
-    for (std::filesystem::path at = folder; !at.empty() && !std::filesystem::exists(at, error); at = at.parent_path()) {
-      missing.push_back(at);
-      if (at == at.parent_path()) break;
-    }
-    std::filesystem::create_directories(folder, error);
-    made_.insert(made_.end(), missing.rbegin(), missing.rend());
-    if (!error && std::filesystem::is_directory(folder, error)) return true;
-    errors_ << "qzgfx-sprites: cannot make the folder " << folder.string()
-            << (error ? ": " + error.message() : std::string()) << '\n';
-    return false;
-  }
-
-  bool write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    OutputFile file;
-    if (!bytes.empty() && file.create(path, StreamTarget::Written)) {
-      file.write(bytes);
-      if (commit(file)) return true;
-    }
-    return cannotWrite(path);
-  }
-
-  // A file that was there is the user's, and so is whatever is not a
-  // regular file: a failed export leaves them.
-  bool commit(OutputFile& file) {
-    if (!file.commit()) return false;
-    if (file.madeFile()) made_.push_back(*file.madeFile());
-    return true;
-  }
-
-  bool cannotWrite(const std::filesystem::path& path) {
-    errors_ << "qzgfx-sprites: cannot write " << path.string() << '\n';
-    return false;
-  }
-
-  // Takes away what was made, newest first, and leaves folders that hold other files.
-  void takeBack() {
-    std::error_code error;
-    for (auto at = made_.rbegin(); at != made_.rend(); ++at) std::filesystem::remove(*at, error);
-    made_.clear();
-  }
-
- private:
-  std::ostream& errors_;
-  std::vector<std::filesystem::path> made_;
 };
 
 std::string pictureName(int entry, int frame) {
@@ -120,18 +67,19 @@ struct RecordExport {
   std::optional<std::string> notCarried;
 };
 
-RecordExport exportRecord(ArchiveReader& reader, const Palette& palette) {
-  const FrameHeader& header = reader.header();
+RecordExport exportRecord(InputFile& archive, const FrameHeader& header, const RowStartTable& rows,
+                          const Palette& palette) {
   RecordExport made;
-  made.picture = captureFrame(reader.file(), header, reader.rows());
+  made.picture = captureFrame(archive, header, rows);
   const bool drawn = made.picture.image.width > 0 && made.picture.image.height > 0;
   if (drawn) made.png = framePng(made.picture.image, palette);
   // The import's own storing, tried where the rows might not fit: it tells
   // whether the frame comes back.
-  const int rows = std::max<int>(header.height, 0);
+  const int rowCount = std::max<int>(header.height, 0);
   const std::size_t mostBytes =
-      18 + static_cast<std::size_t>(rows) * (2 + longestDrawnRowBytes(drawn ? made.picture.image.width : header.width));
-  if (rows <= kRowStartCapacity && mostBytes <= kLargestFrameRecord) return made;
+      18 + static_cast<std::size_t>(rowCount) *
+               (2 + longestDrawnRowBytes(drawn ? made.picture.image.width : header.width));
+  if (rowCount <= kRowStartCapacity && mostBytes <= kLargestFrameRecord) return made;
   std::string problem;
   std::string note;
   const FrameFields fields{header.compression, header.width, header.height, header.xOffset, header.yOffset};
@@ -153,6 +101,37 @@ std::uint64_t recordKey(FilePosition start, std::int32_t size) {
   return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(start)) << 32) | static_cast<std::uint32_t>(size);
 }
 
+// A frame record whose picture is still to be made, and the name it goes under.
+struct RecordWork {
+  FrameHeader header;
+  RowStartTable rows;
+  int entry = 0;
+  int frame = 0;
+};
+
+// What became of a record's picture: what the manifest says of it, or the
+// file that could not be written.
+struct RecordDone {
+  ListedRecord listed;
+  std::optional<std::filesystem::path> notWritten;
+};
+
+// An entry whose records may still be on their way: its frames as far as
+// the headers tell, and for each frame its record, as a number in the order
+// the records were first met.
+struct PendingEntry {
+  ManifestEntry listed;
+  std::vector<std::optional<std::size_t>> records;
+  // The frames with an unknown compression, which have no record.
+  std::vector<bool> unknownCompression;
+  // The records met up to this entry's last.
+  std::size_t recordsNeeded = 0;
+};
+
+// The export of one archive. The archive's tables are read, and the
+// manifest and the messages written, on the caller's thread in entry order;
+// each entry's new records are decoded, encoded and written as pictures on
+// the workers, which read the archive through readers of their own.
 class ArchiveExport {
  public:
   ArchiveExport(SourceArchive& source, const Palette& palette, const ExportRequest& request, ExportOutput& output,
@@ -178,18 +157,19 @@ class ArchiveExport {
     writeText(manifest, manifestOpening(summary));
     const EntryRange range = request_.entries.value_or(EntryRange{});
     const int last = std::min(range.last, reader_.entryCount() - 1);
-    int entriesListed = 0;
+    Workers workers(request_.jobs, [this](InputFile& file) { file.openSameFile(reader_.file()); });
     for (int entry = range.first; entry <= last; ++entry) {
       if (reader_.isEmpty(entry)) continue;
-      ManifestEntry listed{entry, {}, {}};
-      if (!listEntry(listed)) return false;
-      writeText(manifest, manifestEntry(listed, entriesListed++ == 0));
-      progress_.entryDone();
+      if (!readEntry(entry, workers)) return false;
+      listReadyEntries(manifest);
     }
-    writeText(manifest, manifestClosing(summary, entriesListed > 0));
+    while (!workers.empty())
+      if (!takeRecords(workers)) return false;
+    listReadyEntries(manifest);
+    writeText(manifest, manifestClosing(summary, entriesListed_ > 0));
     if (!output_.commit(manifest)) return output_.cannotWrite(manifestPath);
     std::string line = archivePath(source_.name) + ": " + std::to_string(framesWithPictures_) + " frames of " +
-                       std::to_string(entriesListed) + " entries written to " + pictureFolder_.string() +
+                       std::to_string(entriesListed_) + " entries written to " + pictureFolder_.string() +
                        ", listed in " + manifestPath.string();
     if (picturesWritten_ < framesWithPictures_)
       line += " (" + std::to_string(picturesWritten_) + " pictures: frames that share a record share its picture)";
@@ -200,25 +180,27 @@ class ArchiveExport {
   int framesNotCarried() const { return framesNotCarried_; }
 
  private:
+  using Workers = OrderedJobs<InputFile, std::vector<RecordDone>>;
+
   static void writeText(OutputFile& file, const std::string& text) {
     file.write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
   }
 
-  bool listEntry(ManifestEntry& listed) {
-    const auto [shape, isNew] = shapes_.try_emplace(reader_.entryStart(listed.entry), listed.entry);
-    if (!isNew) {
-      listed.sameShapeAs = shape->second;
-      return true;
-    }
-    const int frames = reader_.loadShape(listed.entry);
+  // Reads an entry's frame headers, and gives the records not met before to the workers.
+  bool readEntry(int entry, Workers& workers) {
+    PendingEntry pending{{entry, {}, {}}, {}, {}, 0};
+    const auto [shape, isNew] = shapes_.try_emplace(reader_.entryStart(entry), entry);
+    if (!isNew) pending.listed.sameShapeAs = shape->second;
+    std::vector<RecordWork> work;
+    const int frames = isNew ? reader_.loadShape(entry) : 0;
     for (int frame = 0; frame < frames; ++frame) {
-      ManifestFrame& written = listed.frames.emplace_back();
+      ManifestFrame& written = pending.listed.frames.emplace_back();
       const FrameHeaderRead read = reader_.loadFrame(frame);
       const FrameHeader& header = reader_.header();
       written.compression = header.compression;
+      pending.unknownCompression.push_back(read == FrameHeaderRead::UnknownCompression);
       if (read == FrameHeaderRead::UnknownCompression) {
-        errors_ << "qzgfx-sprites: warning: " << frameName(listed.entry, frame) << ": unknown compression type "
-                << header.compression << "; listed without a picture\n";
+        pending.records.emplace_back();
         continue;
       }
       written.width = header.width;
@@ -226,48 +208,87 @@ class ArchiveExport {
       written.xOffset = header.xOffset;
       written.yOffset = header.yOffset;
       const std::uint64_t key = recordKey(reader_.frameStart(frame), reader_.frameSize(frame));
-      auto record = records_.find(key);
-      if (record == records_.end()) {
-        const auto made = listRecord(listed.entry, frame);
-        if (!made) return false;
-        record = records_.emplace(key, *made).first;
-      }
-      const ListedRecord& shown = record->second;
-      written.file = shown.file;
-      written.format = shown.format;
-      written.pictureLeft = shown.pictureLeft;
-      written.pictureWidth = shown.pictureWidth;
-      written.pictureHeight = shown.pictureHeight;
-      written.notCarried = shown.notCarried;
-      if (written.file) ++framesWithPictures_;
-      if (written.notCarried) {
-        ++framesNotCarried_;
-        errors_ << "qzgfx-sprites: warning: " << frameName(listed.entry, frame)
-                << ": an import of it would not draw it as the archive does: " << *written.notCarried << '\n';
-      }
+      const auto [record, isNewRecord] = recordNumbers_.try_emplace(key, recordNumbers_.size());
+      if (isNewRecord) work.push_back({header, reader_.rows(), entry, frame});
+      pending.records.push_back(record->second);
+    }
+    pending.recordsNeeded = recordNumbers_.size();
+    pending_.push_back(std::move(pending));
+    if (work.empty()) return true;
+    while (workers.full())
+      if (!takeRecords(workers)) return false;
+    workers.add([this, work = std::move(work)](InputFile& archive) {
+      std::vector<RecordDone> done;
+      done.reserve(work.size());
+      for (const RecordWork& record : work) done.push_back(makePicture(archive, record));
+      return done;
+    });
+    return true;
+  }
+
+  // On a worker: the record's picture, written under the name of the first frame that shows it.
+  RecordDone makePicture(InputFile& archive, const RecordWork& work) {
+    RecordExport made = exportRecord(archive, work.header, work.rows, palette_);
+    RecordDone done;
+    done.listed.notCarried = std::move(made.notCarried);
+    if (!made.png) return done;
+    const std::string name = pictureName(work.entry, work.frame);
+    if (!output_.write(pictureFolder_ / name, made.png->file)) {
+      done.notWritten = pictureFolder_ / name;
+      return done;
+    }
+    done.listed.file = source_.name + "/" + name;
+    done.listed.format = made.png->format;
+    const FrameImage& image = made.picture.image;
+    if (made.picture.left != 0 || image.width != work.header.width || image.height != work.header.height) {
+      done.listed.pictureLeft = made.picture.left;
+      done.listed.pictureWidth = image.width;
+      done.listed.pictureHeight = image.height;
+    }
+    return done;
+  }
+
+  // The oldest entry's records from the workers; false where a picture could not be written.
+  bool takeRecords(Workers& workers) {
+    for (RecordDone& done : workers.takeOldest()) {
+      if (done.notWritten) return output_.cannotWrite(*done.notWritten);
+      if (done.listed.file) ++picturesWritten_;
+      records_.push_back(std::move(done.listed));
     }
     return true;
   }
 
-  // The first frame of a record: its picture is written under that frame's name.
-  std::optional<ListedRecord> listRecord(int entry, int frame) {
-    const FrameHeader& header = reader_.header();
-    RecordExport made = exportRecord(reader_, palette_);
-    ListedRecord listed;
-    listed.notCarried = std::move(made.notCarried);
-    if (!made.png) return listed;
-    const std::string name = pictureName(entry, frame);
-    if (!output_.write(pictureFolder_ / name, made.png->file)) return std::nullopt;
-    ++picturesWritten_;
-    listed.file = source_.name + "/" + name;
-    listed.format = made.png->format;
-    const FrameImage& image = made.picture.image;
-    if (made.picture.left != 0 || image.width != header.width || image.height != header.height) {
-      listed.pictureLeft = made.picture.left;
-      listed.pictureWidth = image.width;
-      listed.pictureHeight = image.height;
+  // Lists, in entry order, each entry whose records are all done, with what
+  // is to be said of its frames.
+  void listReadyEntries(OutputFile& manifest) {
+    while (!pending_.empty() && pending_.front().recordsNeeded <= records_.size()) {
+      PendingEntry& pending = pending_.front();
+      ManifestEntry& listed = pending.listed;
+      for (std::size_t frame = 0; frame < listed.frames.size(); ++frame) {
+        ManifestFrame& written = listed.frames[frame];
+        if (pending.unknownCompression[frame]) {
+          errors_ << "qzgfx-sprites: warning: " << frameName(listed.entry, static_cast<int>(frame))
+                  << ": unknown compression type " << written.compression << "; listed without a picture\n";
+          continue;
+        }
+        const ListedRecord& shown = records_[*pending.records[frame]];
+        written.file = shown.file;
+        written.format = shown.format;
+        written.pictureLeft = shown.pictureLeft;
+        written.pictureWidth = shown.pictureWidth;
+        written.pictureHeight = shown.pictureHeight;
+        written.notCarried = shown.notCarried;
+        if (written.file) ++framesWithPictures_;
+        if (written.notCarried) {
+          ++framesNotCarried_;
+          errors_ << "qzgfx-sprites: warning: " << frameName(listed.entry, static_cast<int>(frame))
+                  << ": an import of it would not draw it as the archive does: " << *written.notCarried << '\n';
+        }
+      }
+      writeText(manifest, manifestEntry(listed, entriesListed_++ == 0));
+      progress_.entryDone();
+      pending_.pop_front();
     }
-    return listed;
   }
 
   std::string frameName(int entry, int frame) const {
@@ -284,8 +305,12 @@ class ArchiveExport {
   std::filesystem::path pictureFolder_;
   // The first entry of each shape, by where it starts.
   std::unordered_map<FilePosition, int> shapes_;
-  // What became of each frame record, by where it lies and its size.
-  std::unordered_map<std::uint64_t, ListedRecord> records_;
+  // The number of each frame record, in the order first met, by where it lies and its size.
+  std::unordered_map<std::uint64_t, std::size_t> recordNumbers_;
+  // What became of each record, by its number, as far as the workers are done.
+  std::vector<ListedRecord> records_;
+  std::deque<PendingEntry> pending_;
+  int entriesListed_ = 0;
   int framesWithPictures_ = 0;
   int picturesWritten_ = 0;
   int framesNotCarried_ = 0;

@@ -23,6 +23,8 @@ struct ExportRequest {
   std::filesystem::path output;
   // Whether an earlier export of an archive in the output may be replaced.
   bool force = false;
+  // The threads that decode, encode and write the pictures.
+  int jobs = 1;
 };
 
 // The exit status of an export that wrote everything but holds a frame that

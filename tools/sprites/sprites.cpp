@@ -7,6 +7,7 @@
 #include "archive/game_archives.h"
 #include "contact_sheet.h"
 #include "game_sources.h"
+#include "ordered_jobs.h"
 #include "platform/binary_file.h"
 #include "platform/command_line.h"
 #include "platform/text_case.h"
@@ -15,6 +16,9 @@
 
 namespace qzgfx {
 namespace {
+
+// More threads than this would only wait on each other.
+constexpr int kMostJobs = 256;
 
 std::optional<int> entryNumber(std::string_view digits) {
   int value = 0;
@@ -68,6 +72,9 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   exporting->add_option("--entries", entries, "only the entries N to M, or N alone")->option_text("N-M");
   bool force = false;
   exporting->add_flag("--force", force, "replace an export of the same archive that OUT holds, edits and all");
+  int jobs = machineCores();
+  const std::string jobsHelp = "the threads to work on (default: the machine's cores, here " + std::to_string(jobs) + ")";
+  exporting->add_option("--jobs", jobs, jobsHelp)->check(CLI::Range(1, kMostJobs))->option_text("N");
   exporting->add_option("OUT", exportFolder, "the folder to write to (default: sprites)");
 
   std::string sheetFile;
@@ -90,7 +97,8 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   Progress progress(errors, quiet);
   if (exporting->parsed()) {
     ExportRequest request{
-        gameFolder, archivesNamed(archive.empty() ? kAllArchives : std::string_view(archive)), {}, exportFolder, force};
+        gameFolder, archivesNamed(archive.empty() ? kAllArchives : std::string_view(archive)), {}, exportFolder, force,
+        jobs};
     if (!entries.empty()) {
       const auto range = entryRange(entries);
       if (!range) {

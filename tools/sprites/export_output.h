@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <ostream>
+#include <span>
+#include <vector>
+
+#include "platform/binary_file.h"
+
+namespace qzgfx {
+
+// The files and folders an export makes, so that a failure can take them
+// away again. Files may be written on several threads at once.
+class ExportOutput {
+ public:
+  explicit ExportOutput(std::ostream& errors) : errors_(errors) {}
+  ExportOutput(const ExportOutput&) = delete;
+  ExportOutput& operator=(const ExportOutput&) = delete;
+
+  // Makes the folder and those above it that are missing; says so on errors where it cannot.
+  bool makeFolder(const std::filesystem::path& folder);
+  // Writes a whole file by the output rule; says nothing of a failure,
+  // which the caller tells in its turn.
+  bool write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+  // Puts a file in place, keeping it among those made where nothing stood.
+  bool commit(OutputFile& file);
+  // Says that the file cannot be written, and returns false.
+  bool cannotWrite(const std::filesystem::path& path);
+  // Takes away what was made, newest first, and leaves folders that hold other files.
+  void takeBack();
+
+ private:
+  std::ostream& errors_;
+  std::mutex madeMutex_;
+  std::vector<std::filesystem::path> made_;
+};
+
+}  // namespace qzgfx

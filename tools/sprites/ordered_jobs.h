@@ -1,0 +1,134 @@
+#pragma once
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace qzgfx {
+
+// The cores of the machine, at least one; one where the program runs
+// without threads (the page).
+int machineCores();
+
+// Runs jobs on worker threads and hands their results back in the order the
+// jobs were given, so that what is made of the results is the same however
+// many threads there are. Each worker has a context of its own (such as a
+// reader of the archive), made on the caller's thread before any job runs.
+// No more than inFlight() jobs are given and not yet taken back, which
+// bounds the memory they hold. With one worker there is no thread at all:
+// each job runs on the caller's thread when it is given.
+template <typename Context, typename Result>
+class OrderedJobs {
+ public:
+  using Job = std::function<Result(Context&)>;
+
+  OrderedJobs(int workers, const std::function<void(Context&)>& prepare)
+      : inFlight_(workers <= 1 ? 1 : 4 * static_cast<std::size_t>(workers)) {
+    const int count = std::max(workers, 1);
+    for (int at = 0; at < count; ++at) {
+      contexts_.push_back(std::make_unique<Context>());
+      prepare(*contexts_.back());
+    }
+    if (count == 1) return;
+    threads_.reserve(static_cast<std::size_t>(count));
+    for (int at = 0; at < count; ++at) threads_.emplace_back([this, at] { work(*contexts_[at]); });
+  }
+  OrderedJobs(const OrderedJobs&) = delete;
+  OrderedJobs& operator=(const OrderedJobs&) = delete;
+  // Lets the jobs that run finish, and drops those not yet begun.
+  ~OrderedJobs() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+      waiting_.clear();
+    }
+    jobWaiting_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  std::size_t inFlight() const { return inFlight_; }
+  // Whether the oldest result must be taken before another job is given.
+  bool full() const { return given_ - taken_ >= inFlight_; }
+  bool empty() const { return given_ == taken_; }
+
+  void add(Job job) {
+    ++given_;
+    if (threads_.empty()) {
+      results_.push_back(run(job, *contexts_.front()));
+      return;
+    }
+    {
+      const std::lock_guard lock(mutex_);
+      results_.emplace_back();
+      waiting_.emplace_back(given_ - 1, std::move(job));
+    }
+    jobWaiting_.notify_one();
+  }
+
+  // The result of the oldest job not yet taken, once it is done; a job's
+  // exception comes out here.
+  Result takeOldest() {
+    std::unique_lock lock(mutex_);
+    resultDone_.wait(lock, [this] { return results_.front().has_value(); });
+    Outcome outcome = std::move(*results_.front());
+    results_.pop_front();
+    ++taken_;
+    lock.unlock();
+    if (outcome.failure) std::rethrow_exception(outcome.failure);
+    return std::move(*outcome.result);
+  }
+
+ private:
+  struct Outcome {
+    std::optional<Result> result;
+    std::exception_ptr failure;
+  };
+
+  static Outcome run(Job& job, Context& context) {
+    try {
+      return {job(context), nullptr};
+    } catch (...) {
+      return {std::nullopt, std::current_exception()};
+    }
+  }
+
+  void work(Context& context) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      jobWaiting_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+      if (waiting_.empty()) return;
+      auto [number, job] = std::move(waiting_.front());
+      waiting_.pop_front();
+      lock.unlock();
+      Outcome outcome = run(job, context);
+      lock.lock();
+      // Jobs are numbered from the first given; those taken are gone from the front.
+      results_[number - taken_] = std::move(outcome);
+      resultDone_.notify_all();
+    }
+  }
+
+  std::size_t inFlight_;
+  std::vector<std::unique_ptr<Context>> contexts_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable jobWaiting_;
+  std::condition_variable resultDone_;
+  std::deque<std::pair<std::size_t, Job>> waiting_;
+  // One slot for each job given and not taken, oldest first.
+  std::deque<std::optional<Outcome>> results_;
+  std::size_t given_ = 0;
+  std::size_t taken_ = 0;
+  bool stopping_ = false;
+};
+
+}  // namespace qzgfx
