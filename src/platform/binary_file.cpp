@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <string>
 
 namespace qzgfx {
@@ -206,6 +207,17 @@ int connectToSocket(const std::filesystem::path& path) {
   return descriptor;
 }
 
+// Whether a file opened without a name can be given one: through the
+// system's list of the program's open files.
+bool unnamedFilesCanBeNamed() {
+#ifdef O_TMPFILE
+  static const bool openFilesListed = ::access("/proc/self/fd", F_OK) == 0;
+  return openFilesListed;
+#else
+  return false;
+#endif
+}
+
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The errors of a file system that keeps no locks at all.
@@ -283,22 +295,51 @@ bool OutputFile::createStream(const std::filesystem::path& path, bool standardOu
 
 bool OutputFile::createReplacement(const std::filesystem::path& finalPath, bool nameWasFree) {
   nameWasFree_ = nameWasFree;
+  path_ = finalPath;
   const std::filesystem::path folder = finalPath.parent_path();
+  // A file with no name until it is complete costs the folder one change
+  // instead of two (a temporary name made, then renamed), which outputs
+  // written into one folder at once wait on; and nothing is left of it
+  // whatever stops the program.
+  if (nameWasFree && unnamedFilesCanBeNamed()) {
+    descriptor_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    unnamed_ = descriptor_ >= 0;
+    if (unnamed_) return true;
+  }
+  return nameTemporary([this](const std::filesystem::path& temporary) {
+    descriptor_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return descriptor_ >= 0;
+  });
+}
+
+bool OutputFile::nameTemporary(const std::function<bool(const std::filesystem::path&)>& makeAt) {
+  const std::filesystem::path folder = path_.parent_path();
   const unsigned firstTry = temporaryFilesOpen.fetch_add(1);
   holdsTemporaryCount_ = true;
   for (unsigned attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     std::filesystem::path temporary =
         folder / ("qzgfx-" + std::to_string(::getpid()) + "-" + std::to_string(firstTry + attempt) + ".part");
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor >= 0) {
-      descriptor_ = descriptor;
-      path_ = finalPath;
+    if (makeAt(temporary)) {
       temporary_ = std::move(temporary);
       return true;
     }
     if (errno != EEXIST) return false;
   }
   return false;
+}
+
+bool OutputFile::nameUnnamed() {
+  const std::string opened = "/proc/self/fd/" + std::to_string(descriptor_);
+  const auto linkTo = [&opened](const std::filesystem::path& name) {
+    return ::linkat(AT_FDCWD, opened.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  };
+  if (linkTo(path_)) {
+    madeFile_ = path_;
+    return true;
+  }
+  // A name taken since it was looked at gets a temporary name, and then the
+  // look and the rename of any other file.
+  return errno == EEXIST && nameTemporary(linkTo);
 }
 
 void OutputFile::write(std::span<const std::uint8_t> bytes) {
@@ -322,8 +363,17 @@ bool OutputFile::commit() {
   if (descriptor_ < 0) return false;
   bool done = !failed_ && writeAll(descriptor_, {buffer_.data(), buffered_});
   buffered_ = 0;
+  // An unnamed file is named while it is open.
+  if (done && unnamed_) done = nameUnnamed();
   done = ::close(descriptor_) == 0 && done;
   descriptor_ = -1;
+  if (madeFile_) {
+    // Named in place before a close that failed: the name was free, and is again.
+    if (!done) ::unlink(madeFile_->c_str());
+    if (!done) madeFile_.reset();
+    abandon();
+    return done;
+  }
   done = done && (stream_ || putInPlace());
   if (done) temporary_.clear();
   abandon();
@@ -351,6 +401,7 @@ bool OutputFile::putInPlace() {
 void OutputFile::abandon() {
   if (holdsTemporaryCount_) temporaryFilesOpen.fetch_sub(1);
   holdsTemporaryCount_ = false;
+  unnamed_ = false;
   if (descriptor_ >= 0) ::close(descriptor_);
   descriptor_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -125,6 +126,10 @@ class OutputFile {
 
   bool createStream(const std::filesystem::path& path, bool standardOutput);
   bool createReplacement(const std::filesystem::path& finalPath, bool nameWasFree);
+  // Gives the file a temporary name of its own in the final name's folder,
+  // trying names until makeAt makes one that was free.
+  bool nameTemporary(const std::function<bool(const std::filesystem::path&)>& makeAt);
+  bool nameUnnamed();
   bool putInPlace();
   void abandon();
 
@@ -133,6 +138,8 @@ class OutputFile {
   bool failed_ = false;
   bool nameWasFree_ = false;
   bool holdsTemporaryCount_ = false;
+  // Written without a name, which the commit gives it.
+  bool unnamed_ = false;
   std::optional<std::filesystem::path> madeFile_;
   std::filesystem::path path_;
   std::filesystem::path temporary_;

@@ -258,6 +258,8 @@ TEST(OutputFileTest, ATemporaryNameInUseIsPassedOver) {
   fixtures::GameFolder folder;
   const std::string taken = "qzgfx-" + std::to_string(::getpid()) + "-0.part";
   folder.writeFile(taken, {4, 4});
+  // A file that is replaced is written under a temporary name.
+  folder.writeFile("out.bin", {9});
   ASSERT_TRUE(writeWholeFile(folder.path() / "out.bin", std::vector<std::uint8_t>{1}, StreamTarget::Refused));
   EXPECT_EQ(folder.readFile(taken), (std::vector<std::uint8_t>{4, 4}));
   EXPECT_EQ(folder.readFile("out.bin"), std::vector<std::uint8_t>{1});

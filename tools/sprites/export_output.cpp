@@ -24,10 +24,19 @@ bool ExportOutput::makeFolder(const std::filesystem::path& folder) {
 }
 
 bool ExportOutput::write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  {
+    std::unique_lock lock(writersMutex_);
+    writerLeft_.wait(lock, [this] { return writers_ < kMostWritersAtOnce; });
+    ++writers_;
+  }
   OutputFile file;
-  if (bytes.empty() || !file.create(path, StreamTarget::Written)) return false;
-  file.write(bytes);
-  return commit(file);
+  const bool written = !bytes.empty() && file.create(path, StreamTarget::Written) && (file.write(bytes), commit(file));
+  {
+    const std::lock_guard lock(writersMutex_);
+    --writers_;
+  }
+  writerLeft_.notify_one();
+  return written;
 }
 
 // A file that was there is the user's, and so is whatever is not a regular

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -12,7 +13,9 @@
 namespace qzgfx {
 
 // The files and folders an export makes, so that a failure can take them
-// away again. Files may be written on several threads at once.
+// away again. Files may be written on several threads at once, but only a
+// few at a time: a folder takes in one new name at a time, and more threads
+// waiting for it only keep the system busy that the others' encoding needs.
 class ExportOutput {
  public:
   explicit ExportOutput(std::ostream& errors) : errors_(errors) {}
@@ -32,7 +35,12 @@ class ExportOutput {
   void takeBack();
 
  private:
+  static constexpr int kMostWritersAtOnce = 3;
+
   std::ostream& errors_;
+  std::mutex writersMutex_;
+  std::condition_variable writerLeft_;
+  int writers_ = 0;
   std::mutex madeMutex_;
   std::vector<std::filesystem::path> made_;
 };

@@ -73,7 +73,8 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   bool force = false;
   exporting->add_flag("--force", force, "replace an export of the same archive that OUT holds, edits and all");
   int jobs = machineCores();
-  const std::string jobsHelp = "the threads to work on (default: the machine's cores, here " + std::to_string(jobs) + ")";
+  const std::string jobsHelp =
+      "the threads to work on (default: the machine's cores, here " + std::to_string(jobs) + ")";
   exporting->add_option("--jobs", jobs, jobsHelp)->check(CLI::Range(1, kMostJobs))->option_text("N");
   exporting->add_option("OUT", exportFolder, "the folder to write to (default: sprites)");
 
@@ -96,9 +97,9 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   if (const auto status = parseCommandLine(app, arguments, output, errors)) return *status;
   Progress progress(errors, quiet);
   if (exporting->parsed()) {
-    ExportRequest request{
-        gameFolder, archivesNamed(archive.empty() ? kAllArchives : std::string_view(archive)), {}, exportFolder, force,
-        jobs};
+    ExportRequest request{gameFolder, archivesNamed(archive.empty() ? kAllArchives : std::string_view(archive)),
+                          {},         exportFolder,
+                          force,      jobs};
     if (!entries.empty()) {
       const auto range = entryRange(entries);
       if (!range) {

@@ -1,0 +1,99 @@
+#include "libpng_alone.h"
+
+#include <algorithm>
+#include <set>
+
+#include "archive/archive_reader.h"
+#include "frame_capture.h"
+
+namespace qzgfx::bench {
+namespace {
+
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* file = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  file->insert(file->end(), data, data + length);
+}
+
+}  // namespace
+
+std::vector<IndexedPicture> archivePictures(const std::filesystem::path& archivePath) {
+  std::vector<IndexedPicture> pictures;
+  ArchiveReader reader;
+  reader.open(archivePath);
+  std::set<std::pair<FilePosition, std::int32_t>> records;
+  for (int entry = 0; entry < reader.entryCount(); ++entry) {
+    if (reader.isEmpty(entry)) continue;
+    for (int frame = 0, frames = reader.loadShape(entry); frame < frames; ++frame) {
+      if (!records.emplace(reader.frameStart(frame), reader.frameSize(frame)).second) continue;
+      reader.loadFrame(frame);
+      const FrameImage image = captureFrame(reader.file(), reader.header(), reader.rows()).image;
+      if (image.width == 0 || image.height == 0) continue;
+      std::array<bool, kPaletteEntries> used{};
+      for (const int pixel : image.pixels)
+        if (pixel != FrameImage::kTransparent) used[pixel] = true;
+      IndexedPicture picture{image.width, image.height, {}, -1};
+      if (std::count(image.pixels.begin(), image.pixels.end(), FrameImage::kTransparent) > 0)
+        picture.transparent = static_cast<int>(std::find(used.begin(), used.end(), false) - used.begin());
+      for (const int pixel : image.pixels)
+        picture.indices.push_back(
+            static_cast<std::uint8_t>(pixel == FrameImage::kTransparent ? picture.transparent : pixel));
+      pictures.push_back(std::move(picture));
+    }
+  }
+  return pictures;
+}
+
+std::array<png_color, kPaletteEntries> pngColours(const Palette& palette) {
+  std::array<png_color, kPaletteEntries> colours{};
+  const auto widened = widenedPalette(palette);
+  std::transform(widened.begin(), widened.end(), colours.begin(), [](const RgbColour& colour) {
+    return png_color{colour.red, colour.green, colour.blue};
+  });
+  return colours;
+}
+
+std::size_t encodeWithLibpng(const IndexedPicture& picture, const std::array<png_color, kPaletteEntries>& colours) {
+  std::vector<std::uint8_t> file;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return 0;
+  }
+  png_set_write_fn(png, &file, appendBytes, nullptr);
+  png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colours.data(), kPaletteEntries);
+  std::array<png_byte, kPaletteEntries> alpha{};
+  alpha.fill(255);
+  if (picture.transparent >= 0) {
+    alpha[picture.transparent] = 0;
+    png_set_tRNS(png, info, alpha.data(), picture.transparent + 1, nullptr);
+  }
+  png_write_info(png, info);
+  for (int y = 0; y < picture.height; ++y) png_write_row(png, picture.indices.data() + y * picture.width);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return file.size();
+}
+
+std::size_t encodeRgbWithLibpng(const std::vector<std::uint8_t>& pixels, int width, int height) {
+  std::vector<std::uint8_t> file;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return 0;
+  }
+  png_set_write_fn(png, &file, appendBytes, nullptr);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  const std::size_t rowBytes = 3 * static_cast<std::size_t>(width);
+  for (int y = 0; y < height; ++y) png_write_row(png, pixels.data() + y * rowBytes);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return file.size();
+}
+
+}  // namespace qzgfx::bench
