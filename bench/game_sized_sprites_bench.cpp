@@ -64,9 +64,9 @@ void BM_GameSizedExportAgainstLibpng(benchmark::State& state) {
     state.SkipWithError("no /dev/shm");
     return;
   }
-  const std::vector<std::string> exportShapes = {
-      "--quiet", "export", "--game", archive.game.path().string(), "--archive", "shapes",
-      "--jobs",  std::to_string(jobs), output.string()};
+  const std::vector<std::string> exportShapes = {"--quiet",      "export", "--game", archive.game.path().string(),
+                                                 "--archive",    "shapes", "--jobs", std::to_string(jobs),
+                                                 output.string()};
   Clock::duration exporting{};
   Clock::duration encoding{};
   for (auto _ : state) {

@@ -26,8 +26,8 @@ FrameImage spriteLikeImage(int width, int height, std::uint32_t seed) {
       const int length = std::min(runLength(random), width - x);
       const bool gap = fifths(random) < kGapsInFive;
       const int ramp = ((x / 16 + y / 16) % 3) * kRampShades;
-      const int shade = std::clamp((x + 2 * y) * kRampShades / (width + 2 * height) + shadeNoise(random), 0,
-                                   kRampShades - 1);
+      const int shade =
+          std::clamp((x + 2 * y) * kRampShades / (width + 2 * height) + shadeNoise(random), 0, kRampShades - 1);
       for (int at = x; at < x + length; ++at)
         image.at(at, y) = gap ? FrameImage::kTransparent : firstRamp + ramp + shade;
       x += length;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "progress.h"
 #include "sprites_fixture.h"
 #include "support/game_folder.h"
+#include "support/sprite_art.h"
 
 namespace qzgfx {
 namespace {
@@ -277,6 +279,52 @@ TEST_F(SpritesExportTest, AFrameThatAnImportCannotBuildAgainIsMarkedAndTheExport
   EXPECT_NE(runSpritesIn(game.path(), {"-q", "import", "sprites/QZSHAPES.json", "rebuilt.FLX"}).status, 0);
 }
 
+// Every file below a folder, by its path there.
+std::map<std::string, std::vector<std::uint8_t>> filesBelow(const std::filesystem::path& folder) {
+  std::map<std::string, std::vector<std::uint8_t>> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) files[entry.path().lexically_relative(folder).string()] = fileBytes(entry.path());
+  return files;
+}
+
+// What the export says, less the progress lines, which come by the clock.
+std::string withoutProgress(const std::string& errors) {
+  std::istringstream lines(errors);
+  std::string kept;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(" entries") == std::string::npos || line.find(" of ") == std::string::npos ||
+        line.find("written") != std::string::npos)
+      kept += line + '\n';
+  return kept;
+}
+
+// However many threads encode the pictures, the export writes the same
+// files, byte for byte, and says the same: on archives of every kind of
+// frame, of records shared across entries, of frames it cannot carry back,
+// and of many sprites.
+TEST(SpritesExportThreadsTest, ManyJobsWriteWhatOneJobWrites) {
+  std::vector<fixtures::DamagedArchive> archives = fixtures::damagedArchives();
+  archives.push_back({"Sprites", buildArchive(fixtures::gameSizedShapes(120, 7)).bytes, distinctPalette()});
+  archives.push_back({"Odd", buildArchive(fixtures::oddEntries()).bytes, distinctPalette()});
+  for (const fixtures::DamagedArchive& archive : archives) {
+    SCOPED_TRACE(archive.name);
+    GameFolder game;
+    game.writePalette(archive.palette);
+    game.writeFile("STATIC/QZSHAPES.FLX", archive.bytes);
+    const SpritesRun one = runSpritesIn(game.path(), {"export", "--archive", "shapes", "--jobs", "1", "one"});
+    const SpritesRun many = runSpritesIn(game.path(), {"export", "--archive", "shapes", "--jobs", "8", "many"});
+    ASSERT_EQ(many.status, one.status) << many.errors;
+    ASSERT_NE(one.status, 1) << one.errors;
+    const auto oneFiles = filesBelow(game.path() / "one");
+    EXPECT_GT(oneFiles.size(), 1u);
+    EXPECT_TRUE(filesBelow(game.path() / "many") == oneFiles);
+    std::string manyErrors = withoutProgress(many.errors);
+    for (std::size_t at = manyErrors.find("many"); at != std::string::npos; at = manyErrors.find("many", at))
+      manyErrors.replace(at, 4, "one");
+    EXPECT_EQ(manyErrors, withoutProgress(one.errors));
+  }
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> arguments;
@@ -302,6 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"EntriesBackwards", {"export", "--entries", "9-3"}, "--entries takes N or N-M"},
                       UsageCase{"EntriesNotANumber", {"export", "--entries", "five"}, "not 'five'"},
                       UsageCase{"EntryPastTheTable", {"export", "--entries", "2048"}, "from 0 to 2047"},
+                      UsageCase{"NoJobs", {"export", "--jobs", "0"}, "--jobs"},
                       UsageCase{"SheetWithoutItsFile", {"sheet"}, "Usage: qzgfx-sprites sheet"},
                       UsageCase{"SheetOfAllArchives", {"sheet", "--archive", "all", "s.png"}, "all"},
                       UsageCase{"ImportWithoutTheArchive", {"import", "sprites/QZSHAPES.json"}, "OUT.FLX"},
