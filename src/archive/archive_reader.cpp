@@ -11,6 +11,14 @@ bool ArchiveReader::open(const std::filesystem::path& path) {
   return true;
 }
 
+bool ArchiveReader::openSameArchive(const ArchiveReader& other) {
+  if (!file_.openSameFile(other.file_)) return false;
+  index_ = other.index_;
+  lastEntryIndex_ = other.lastEntryIndex_;
+  frameCount_ = 0;
+  return true;
+}
+
 void ArchiveReader::close() { file_.close(); }
 
 int ArchiveReader::loadShape(int entry) {

@@ -19,6 +19,9 @@ class ArchiveReader {
  public:
   // Opens the archive and reads its entry table.
   bool open(const std::filesystem::path& path);
+  // The archive another reader has open, with its entry table, read through
+  // a file of its own, so that another thread may read it beside the other.
+  bool openSameArchive(const ArchiveReader& other);
   void close();
 
   int entryCount() const { return lastEntryIndex_ + 1; }

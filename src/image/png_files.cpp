@@ -105,6 +105,14 @@ void PngWriter::addChunk(const PngChunk& chunk) {
   png_set_unknown_chunks(png_, info_, &unknown, 1);
 }
 
+void PngWriter::useFlatFiltering() {
+  if (failed_ || infoWritten_) {
+    failed_ = true;
+    return;
+  }
+  png_set_filter(png_, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+}
+
 bool PngWriter::writeInfo() {
   if (failed_) return false;
   if (infoWritten_) return true;

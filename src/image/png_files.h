@@ -39,6 +39,10 @@ class PngWriter {
 
   // A chunk that goes before the pixels; only before the first row.
   void addChunk(const PngChunk& chunk);
+  // For a picture of large flat areas, such as a contact sheet: rows go
+  // unfiltered, which compresses such a picture as well as filtering does,
+  // in far less time. Only before the first row.
+  void useFlatFiltering();
   // A row of width pixels of 1, 4 or 3 bytes each.
   void writeRow(std::span<const std::uint8_t> row);
   // The whole file, or nothing if libpng failed on the way.

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "archive/archive_reader.h"
 #include "archive/game_archives.h"
+#include "export_output.h"
 #include "frame_capture.h"
 #include "game_sources.h"
 #include "image/png_files.h"
+#include "ordered_jobs.h"
 #include "platform/binary_file.h"
 #include "platform/command_line.h"
 #include "platform/glyphs.h"
@@ -18,45 +21,66 @@
 namespace qzgfx {
 namespace {
 
-constexpr int kSheetWidth = 1600;
-// A frame wider than this widens the whole sheet no further: past it, it is
-// cut, so that a few damaged frames cannot make every row of the sheet as
-// wide as a frame can be.
+constexpr int kPageWidth = 1600;
+constexpr int kPageHeight = 2400;
+// A frame wider than this widens its page no further: past it, it is cut,
+// so that a few damaged frames cannot make every row as wide as a frame can be.
 constexpr int kWidestCell = 4096;
 constexpr int kMargin = 8;
 constexpr int kCellGap = 8;
 constexpr int kLabelGap = 2;
+// In frame pixels, so that the squares stand on the frame's pixel grid at any scale.
 constexpr int kCheckerSize = 8;
 constexpr RgbColour kBackground{40, 42, 54};
 constexpr RgbColour kLabelColour{230, 230, 230};
-constexpr std::array<RgbColour, 2> kChecker{RgbColour{204, 204, 204}, RgbColour{153, 153, 153}};
+// The squares behind a frame: light ones, or dark ones for a frame whose
+// colours lie nearer the light ones, so that its gaps show whatever colours
+// it uses.
+using Checker = std::array<RgbColour, 2>;
+constexpr Checker kLightChecker{RgbColour{204, 204, 204}, RgbColour{153, 153, 153}};
+constexpr Checker kDarkChecker{RgbColour{96, 96, 96}, RgbColour{64, 64, 64}};
+
+using Colours = std::array<RgbColour, kPaletteEntries>;
 
 struct Cell {
   int entry = 0;
   int frame = 0;
-  int width = 0;   // of the frame
-  int height = 0;  // of the rows the decoder draws
+  int columns = 0;  // of the frame, as many as are shown
+  int rows = 0;     // the rows the decoder draws
   int left = 0;
   // How many frames show this frame's record, itself among them.
   int frames = 1;
   std::string label;
-  int cellWidth() const { return std::max(width, static_cast<int>(label.size()) * kCellSize); }
-  int cellHeight() const { return height + kLabelGap + kCellSize; }
+  int cellWidth(int scale) const { return std::max(columns * scale, static_cast<int>(label.size()) * kCellSize); }
+  int cellHeight(int scale) const { return rows * scale + kLabelGap + kCellSize; }
 };
 
 struct Shelf {
   std::vector<Cell> cells;
+  int width = 0;  // from the page's left edge to its last cell's right edge
   int height = 0;
 };
 
-// One row of frames of the sheet, in 8-bit RGB.
+struct Page {
+  std::vector<Shelf> shelves;
+  int width = 0;
+  int height = 0;
+  // The entries whose last frame is on this page.
+  int entriesEnded = 0;
+};
+
+// One row of frames of a page, in 8-bit RGB.
 class ShelfPicture {
  public:
   ShelfPicture(int width, int height) : width_(width), pixels_(3 * static_cast<std::size_t>(width) * height) {
     for (std::size_t at = 0; at < pixels_.size(); at += 3) put(at, kBackground);
   }
 
-  void plot(int x, int y, const RgbColour& colour) { put(3 * (static_cast<std::size_t>(y) * width_ + x), colour); }
+  void fill(int x, int y, int size, const RgbColour& colour) {
+    for (int row = y; row < y + size; ++row)
+      for (int column = x; column < x + size; ++column)
+        put(3 * (static_cast<std::size_t>(row) * width_ + column), colour);
+  }
 
   void drawText(int left, int top, std::string_view text) {
     for (std::size_t at = 0; at < text.size(); ++at) {
@@ -64,7 +88,7 @@ class ShelfPicture {
       for (int row = 0; row < kCellSize; ++row)
         for (int column = 0; column < kCellSize; ++column)
           if ((glyph[row] & (0x80 >> column)) != 0)
-            plot(left + static_cast<int>(at) * kCellSize + column, top + row, kLabelColour);
+            fill(left + static_cast<int>(at) * kCellSize + column, top + row, 1, kLabelColour);
     }
   }
 
@@ -82,6 +106,25 @@ class ShelfPicture {
   int width_;
   std::vector<std::uint8_t> pixels_;
 };
+
+int difference(const RgbColour& a, const RgbColour& b) {
+  return std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
+}
+
+// The squares that the frame's pixels stand further apart from.
+const Checker& checkerFor(const FrameImage& frame, const Colours& colours) {
+  std::array<int, kPaletteEntries> uses{};
+  for (const int pixel : frame.pixels)
+    if (pixel != FrameImage::kTransparent) ++uses[pixel];
+  auto apart = [&](const Checker& checker) {
+    std::int64_t sum = 0;
+    for (int index = 0; index < kPaletteEntries; ++index)
+      sum += std::int64_t{uses[index]} *
+             std::min(difference(colours[index], checker[0]), difference(colours[index], checker[1]));
+    return sum;
+  };
+  return apart(kDarkChecker) > apart(kLightChecker) ? kDarkChecker : kLightChecker;
+}
 
 // One cell for each frame record that draws anything, in entry order, a
 // record that several frames share once, and an entry that shares another's
@@ -102,7 +145,7 @@ std::vector<Cell> cellsOf(ArchiveReader& reader) {
     for (int frame = 0; frame < frames; ++frame) {
       if (reader.loadFrame(frame) != FrameHeaderRead::Read) continue;
       const Cell cell{entry, frame, reader.header().width, drawnRows(reader.header(), reader.rows()), 0, 1, {}};
-      if (cell.width <= 0 || cell.height <= 0) continue;
+      if (cell.columns <= 0 || cell.rows <= 0) continue;
       const std::uint64_t record =
           (static_cast<std::uint64_t>(static_cast<std::uint32_t>(reader.frameStart(frame))) << 32) |
           static_cast<std::uint32_t>(reader.frameSize(frame));
@@ -118,37 +161,72 @@ std::vector<Cell> cellsOf(ArchiveReader& reader) {
   return cells;
 }
 
-// Lays the cells out in rows about the sheet's width; no frame is drawn yet.
-std::vector<Shelf> layOut(std::vector<Cell> cells, int& sheetWidth) {
+// Lays the cells out in rows about the page's width; no frame is drawn yet.
+std::vector<Shelf> layOut(std::vector<Cell> cells, int scale) {
   std::vector<Shelf> shelves(1);
-  sheetWidth = 2 * kMargin;
   int right = kMargin;
+  const int widestColumns = kWidestCell / scale;
   for (Cell& cell : cells) {
     cell.label = std::to_string(cell.entry) + ":" + std::to_string(cell.frame);
     if (cell.frames > 1) cell.label += " +" + std::to_string(cell.frames - 1);
-    if (cell.width > kWidestCell) {
-      cell.label += ", its first " + std::to_string(kWidestCell) + " of " + std::to_string(cell.width) + " columns";
-      cell.width = kWidestCell;
+    if (cell.columns > widestColumns) {
+      cell.label += ", its first " + std::to_string(widestColumns) + " of " + std::to_string(cell.columns) + " columns";
+      cell.columns = widestColumns;
     }
-    if (!shelves.back().cells.empty() && right + cell.cellWidth() > kSheetWidth - kMargin) {
+    if (!shelves.back().cells.empty() && right + cell.cellWidth(scale) > kPageWidth - kMargin) {
       shelves.emplace_back();
       right = kMargin;
     }
     cell.left = right;
-    right += cell.cellWidth() + kCellGap;
-    sheetWidth = std::max(sheetWidth, right - kCellGap + kMargin);
-    shelves.back().height = std::max(shelves.back().height, cell.cellHeight());
-    shelves.back().cells.push_back(std::move(cell));
+    right += cell.cellWidth(scale) + kCellGap;
+    Shelf& shelf = shelves.back();
+    shelf.width = right - kCellGap;
+    shelf.height = std::max(shelf.height, cell.cellHeight(scale));
+    shelf.cells.push_back(std::move(cell));
   }
   return shelves;
 }
 
+// Puts the rows on pages of about the page's height, each holding at least one.
+std::vector<Page> paginate(std::vector<Shelf> shelves) {
+  std::vector<Page> pages;
+  for (Shelf& shelf : shelves) {
+    if (pages.empty() || pages.back().height + kCellGap + shelf.height + kMargin > kPageHeight) {
+      pages.emplace_back();
+      pages.back().height = kMargin - kCellGap;
+    }
+    Page& page = pages.back();
+    page.height += kCellGap + shelf.height;
+    page.width = std::max(page.width, shelf.width + kMargin);
+    page.shelves.push_back(std::move(shelf));
+  }
+  for (std::size_t at = 0; at < pages.size(); ++at) {
+    pages[at].height += kMargin;
+    const Cell* previous = nullptr;
+    for (const Shelf& shelf : pages[at].shelves)
+      for (const Cell& cell : shelf.cells) {
+        if (previous != nullptr && cell.entry != previous->entry) ++pages[at].entriesEnded;
+        previous = &cell;
+      }
+    // The page's last entry ends here unless the next page goes on with it.
+    const bool goesOn = at + 1 < pages.size() && pages[at + 1].shelves.front().cells.front().entry == previous->entry;
+    if (!goesOn) ++pages[at].entriesEnded;
+  }
+  return pages;
+}
+
+std::filesystem::path pageName(const std::filesystem::path& output, std::size_t page, std::size_t pages) {
+  if (pages == 1) return output;
+  char number[16];
+  std::snprintf(number, sizeof number, "-%03zu", page + 1);
+  return output.parent_path() / (output.stem().string() + number + output.extension().string());
+}
+
 // loadedEntry is the entry whose frame table the reader holds, carried from shelf to shelf.
-void drawShelf(const Shelf& shelf, ArchiveReader& reader, const std::array<RgbColour, kPaletteEntries>& colours,
-               ShelfPicture& picture, int& loadedEntry, Progress& progress) {
+void drawShelf(const Shelf& shelf, int scale, ArchiveReader& reader, const Colours& colours, ShelfPicture& picture,
+               int& loadedEntry) {
   for (const Cell& cell : shelf.cells) {
     if (cell.entry != loadedEntry) {
-      if (loadedEntry >= 0) progress.entryDone();
       reader.loadShape(cell.entry);
       loadedEntry = cell.entry;
     }
@@ -156,16 +234,33 @@ void drawShelf(const Shelf& shelf, ArchiveReader& reader, const std::array<RgbCo
     // The sheet shows the frame's own rectangle.
     const FramePicture drawn = captureFrame(reader.file(), reader.header(), reader.rows());
     const FrameImage& frame = drawn.image;
+    const Checker& checker = checkerFor(frame, colours);
     for (int y = 0; y < frame.height; ++y) {
-      for (int x = 0; x < cell.width; ++x) {
+      for (int x = 0; x < cell.columns; ++x) {
         const int pixel = frame.at(x - drawn.left, y);
-        picture.plot(
-            cell.left + x, y,
-            pixel == FrameImage::kTransparent ? kChecker[(x / kCheckerSize + y / kCheckerSize) % 2] : colours[pixel]);
+        const RgbColour& colour =
+            pixel == FrameImage::kTransparent ? checker[(x / kCheckerSize + y / kCheckerSize) % 2] : colours[pixel];
+        picture.fill(cell.left + x * scale, y * scale, scale, colour);
       }
     }
-    picture.drawText(cell.left, frame.height + kLabelGap, cell.label);
+    picture.drawText(cell.left, frame.height * scale + kLabelGap, cell.label);
   }
+}
+
+// A page as a PNG, drawn a row of frames at a time.
+std::vector<std::uint8_t> pagePng(const Page& page, int scale, ArchiveReader& reader, const Colours& colours) {
+  PngWriter writer(page.width, page.height, PngPixels::Rgb);
+  writer.useFlatFiltering();
+  const ShelfPicture margin(page.width, kMargin);
+  for (int y = 0; y < kMargin; ++y) writer.writeRow(margin.row(y));
+  int loadedEntry = -1;
+  for (std::size_t at = 0; at < page.shelves.size(); ++at) {
+    const int below = at + 1 == page.shelves.size() ? kMargin : kCellGap;
+    ShelfPicture picture(page.width, page.shelves[at].height + below);
+    drawShelf(page.shelves[at], scale, reader, colours, picture, loadedEntry);
+    for (int y = 0; y < page.shelves[at].height + below; ++y) writer.writeRow(picture.row(y));
+  }
+  return writer.finish();
 }
 
 }  // namespace
@@ -181,38 +276,61 @@ int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostr
     return 1;
   }
   std::vector<Cell> cells = cellsOf(reader);
-  int entriesDrawn = 0;
-  for (std::size_t at = 0; at < cells.size(); ++at) entriesDrawn += at == 0 || cells[at].entry != cells[at - 1].entry;
-  int sheetWidth = 0;
-  const std::vector<Shelf> shelves = layOut(std::move(cells), sheetWidth);
-  if (entriesDrawn == 0) {
+  if (cells.empty()) {
     errors << "qzgfx-sprites: " << archivePath(request.archive) << " holds no frame to show\n";
     return 1;
   }
-  int sheetHeight = 2 * kMargin - kCellGap;
-  for (const Shelf& shelf : shelves) sheetHeight += shelf.height + kCellGap;
-
-  progress.start(entriesDrawn);
-  const auto colours = widenedPalette(*palette);
-  int loadedEntry = -1;
-  PngWriter writer(sheetWidth, sheetHeight, PngPixels::Rgb);
-  const ShelfPicture margin(sheetWidth, kMargin);
-  for (int y = 0; y < kMargin; ++y) writer.writeRow(margin.row(y));
-  for (std::size_t at = 0; at < shelves.size(); ++at) {
-    const bool last = at + 1 == shelves.size();
-    ShelfPicture picture(sheetWidth, shelves[at].height + (last ? kMargin : kCellGap));
-    drawShelf(shelves[at], reader, colours, picture, loadedEntry, progress);
-    for (int y = 0; y < shelves[at].height + (last ? kMargin : kCellGap); ++y) writer.writeRow(picture.row(y));
-  }
-  progress.entryDone();
-  const std::vector<std::uint8_t> file = writer.finish();
-  if (file.empty() || !writeWholeFile(request.output, file, StreamTarget::Written)) {
-    errors << "qzgfx-sprites: cannot write " << outputName(request.output.string()) << '\n';
+  int entriesDrawn = 0;
+  for (std::size_t at = 0; at < cells.size(); ++at) entriesDrawn += at == 0 || cells[at].entry != cells[at - 1].entry;
+  const std::vector<Page> pages = paginate(layOut(std::move(cells), request.scale));
+  const std::string outputShown = outputName(request.output.string());
+  if (pages.size() > 1 && request.output == kStandardOutputName) {
+    errors << "qzgfx-sprites: the contact sheet of " << archivePath(request.archive) << " takes " << pages.size()
+           << " pages, and standard output holds one; give a file name\n";
     return 1;
   }
-  progress.report("contact sheet of " + archivePath(request.archive) + " written to " +
-                  outputName(request.output.string()) + " (" + std::to_string(sheetWidth) + "x" +
-                  std::to_string(sheetHeight) + ")");
+
+  progress.start(entriesDrawn);
+  const Colours colours = widenedPalette(*palette);
+  ExportOutput output(errors);
+  bool written = true;
+  {
+    OrderedJobs<ArchiveReader, std::optional<std::filesystem::path>> workers(
+        request.jobs, [&reader](ArchiveReader& own) { own.openSameArchive(reader); });
+    // Each page comes back as the name it could not be written under, or as nothing.
+    auto takePage = [&](std::size_t page) {
+      const std::optional<std::filesystem::path> notWritten = workers.takeOldest();
+      if (notWritten) return output.cannotWrite(outputName(notWritten->string()));
+      for (int entry = 0; entry < pages[page].entriesEnded; ++entry) progress.entryDone();
+      return true;
+    };
+    std::size_t taken = 0;
+    for (std::size_t at = 0; at < pages.size() && written; ++at) {
+      while (workers.full() && written) written = takePage(taken++);
+      if (!written) break;
+      const std::filesystem::path name = pageName(request.output, at, pages.size());
+      workers.add([&, at, name](ArchiveReader& own) -> std::optional<std::filesystem::path> {
+        const std::vector<std::uint8_t> file = pagePng(pages[at], request.scale, own, colours);
+        if (file.empty() || !output.write(name, file)) return name;
+        return std::nullopt;
+      });
+    }
+    while (!workers.empty() && written) written = takePage(taken++);
+  }
+  if (!written) {
+    output.takeBack();
+    return 1;
+  }
+  std::string line = "contact sheet of " + archivePath(request.archive) + " written to " + outputShown;
+  if (pages.size() == 1) {
+    line += " (" + std::to_string(pages[0].width) + "x" + std::to_string(pages[0].height) + ")";
+  } else {
+    line = "contact sheet of " + archivePath(request.archive) + " written to " +
+           outputName(pageName(request.output, 0, pages.size()).string()) + " to " +
+           outputName(pageName(request.output, pages.size() - 1, pages.size()).string()) + " (" +
+           std::to_string(pages.size()) + " pages)";
+  }
+  progress.report(line);
   return 0;
 }
 

@@ -85,7 +85,16 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   sheet->add_option("--archive", archive, "the archive to show (default: shapes)")
       ->check(CLI::IsMember(archiveChoices(false)))
       ->option_text(choiceList(archiveChoices(false)));
-  sheet->add_option("OUT.png", sheetFile, "the PNG to write, or - for standard output")->required();
+  int scale = 1;
+  sheet->add_option("--scale", scale, "draw every frame N times larger (default: 1)")
+      ->check(CLI::Range(1, kLargestSheetScale))
+      ->option_text("N");
+  sheet->add_option("--jobs", jobs, jobsHelp)->check(CLI::Range(1, kMostJobs))->option_text("N");
+  sheet
+      ->add_option("OUT.png", sheetFile,
+                   "the PNG to write, or - for standard output; a sheet of several pages is written as OUT-001.png, "
+                   "OUT-002.png, ...")
+      ->required();
 
   std::string manifestFile;
   std::string archiveFile;
@@ -122,7 +131,7 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
     }
     return writeContactSheet(
         {gameFolder, archivesNamed(archive.empty() ? kGameArchives[0].contents : std::string_view(archive)).front(),
-         sheetFile},
+         sheetFile, scale, jobs},
         progress, errors);
   }
   return importSprites(manifestFile, archiveFile, progress, errors);

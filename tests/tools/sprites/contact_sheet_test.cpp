@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string_view>
 
 #include "demo_art.h"
@@ -12,6 +14,7 @@ namespace qzgfx {
 namespace {
 
 using fixtures::distinctPalette;
+using fixtures::fileBytes;
 using fixtures::GameFolder;
 using fixtures::runSpritesIn;
 
@@ -139,6 +142,133 @@ TEST(ContactSheetTest, TheDemoShapesFillRowsAbout1600PixelsWide) {
   EXPECT_GE(picture->width, 1400);
   EXPECT_FALSE(picture->indexed);
   EXPECT_NE(run.errors.find("contact sheet of STATIC\\QZSHAPES.FLX written to sheet.png"), std::string::npos);
+}
+
+// Entries of one frame each, 60x100 in a colour of its own (the entry's
+// number), at three times their size: they take several pages.
+class ContactSheetPagesTest : public ::testing::Test {
+ protected:
+  static constexpr int kEntries = 250;
+  static constexpr int kScale = 3;
+
+  void SetUp() override {
+    game.writePalette(distinctPalette());
+    std::vector<EncodedEntry> entries;
+    for (int entry = 0; entry < kEntries; ++entry)
+      entries.emplace_back(EncodedShape{{fixtures::solidFrame(60, 100, entry)}});
+    game.writeArchive("QZSHAPES.FLX", entries);
+    for (const char* folder : {"out", "one", "many"}) std::filesystem::create_directory(game.path() / folder);
+  }
+
+  std::vector<std::filesystem::path> pagesIn(const std::filesystem::path& folder) const {
+    std::vector<std::filesystem::path> pages;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().extension() == ".png") pages.push_back(entry.path().filename());
+    std::sort(pages.begin(), pages.end());
+    return pages;
+  }
+
+  GameFolder game;
+};
+
+// Every page holds whole frames, drawn three times as large, the entries in
+// order from page to page.
+TEST_F(ContactSheetPagesTest, ASheetOfManyFramesComesOnNumberedPagesOfWholeFramesInEntryOrder) {
+  const fixtures::SpritesRun run =
+      runSpritesIn(game.path(), {"sheet", "--scale", std::to_string(kScale), "--jobs", "4", "out/sheet.png"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::vector<std::filesystem::path> pages = pagesIn(game.path() / "out");
+  ASSERT_GE(pages.size(), 3u);
+  EXPECT_EQ(pages.front(), "sheet-001.png");
+  EXPECT_EQ(pages.back(),
+            "sheet-" + std::string(pages.size() < 10 ? "00" : "0") + std::to_string(pages.size()) + ".png");
+  EXPECT_NE(run.errors.find("written to out/sheet-001.png to out/" + pages.back().string() + " (" +
+                            std::to_string(pages.size()) + " pages)"),
+            std::string::npos)
+      << run.errors;
+  const auto colours = widenedPalette(distinctPalette());
+  int nextEntry = 0;
+  for (const std::filesystem::path& name : pages) {
+    SCOPED_TRACE(name.string());
+    const auto picture = fixtures::readRgbaPicture(game.path() / "out" / name);
+    ASSERT_TRUE(picture);
+    const Sheet sheet(*picture);
+    EXPECT_LE(sheet.width(), 1600);
+    EXPECT_LE(sheet.height(), 2400);
+    // The frames on this page, in reading order: each whole, at its scale, labelled under it.
+    for (;;) {
+      if (nextEntry == kEntries) break;
+      const Point corner = sheet.find(colours[nextEntry]);
+      if (corner.y < 0) break;
+      EXPECT_TRUE(sheet.is(corner.x + 60 * kScale - 1, corner.y + 100 * kScale - 1, colours[nextEntry]));
+      EXPECT_FALSE(sheet.is(corner.x + 60 * kScale, corner.y, colours[nextEntry]));
+      EXPECT_TRUE(
+          sheet.showsText(corner.x, corner.y + 100 * kScale + 2, std::to_string(nextEntry) + ":0", kLabelColour));
+      ++nextEntry;
+    }
+  }
+  EXPECT_EQ(nextEntry, kEntries);
+}
+
+TEST_F(ContactSheetPagesTest, PagesDrawnOnManyThreadsAreThoseOfOne) {
+  ASSERT_EQ(runSpritesIn(game.path(), {"-q", "sheet", "--scale", "3", "--jobs", "1", "one/s.png"}).status, 0);
+  ASSERT_EQ(runSpritesIn(game.path(), {"-q", "sheet", "--scale", "3", "--jobs", "8", "many/s.png"}).status, 0);
+  const std::vector<std::filesystem::path> pages = pagesIn(game.path() / "one");
+  ASSERT_EQ(pagesIn(game.path() / "many"), pages);
+  for (const std::filesystem::path& name : pages)
+    EXPECT_EQ(fileBytes(game.path() / "one" / name), fileBytes(game.path() / "many" / name)) << name;
+}
+
+TEST_F(ContactSheetPagesTest, ASheetThatCannotBeWrittenWholeLeavesNoPage) {
+  std::filesystem::create_directories(game.path() / "out/sheet-002.png");
+  const fixtures::SpritesRun run = runSpritesIn(game.path(), {"sheet", "--scale", "3", "out/sheet.png"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("qzgfx-sprites: cannot write out/sheet-002.png\n"), std::string::npos) << run.errors;
+  EXPECT_EQ(pagesIn(game.path() / "out"), std::vector<std::filesystem::path>{"sheet-002.png"});
+
+  const fixtures::SpritesRun piped = runSpritesIn(game.path(), {"sheet", "--scale", "3", "-"});
+  EXPECT_EQ(piped.status, 1);
+  EXPECT_NE(piped.errors.find("pages, and standard output holds one; give a file name"), std::string::npos)
+      << piped.errors;
+  EXPECT_EQ(piped.output, "");
+}
+
+// A white frame stands on dark squares, a dark one on light squares, so
+// that the gaps show against either.
+TEST(ContactSheetTest, TheSquaresBehindAFrameAreThoseItsColoursStandOutFrom) {
+  GameFolder game;
+  Palette palette = distinctPalette();
+  const int white = 1;
+  const int black = 2;
+  for (int component = 0; component < 3; ++component) {
+    palette[3 * white + component] = 63;
+    palette[3 * black + component] = 2;
+  }
+  game.writePalette(palette);
+  std::vector<EncodedEntry> entries;
+  for (const int colour : {white, black}) {
+    FrameImage frame(16, 16);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        if ((x + y) % 3 != 0) frame.at(x, y) = colour;
+    entries.emplace_back(EncodedShape{{encodeFrame(frame, Compression::Rle, 0, 0)}});
+  }
+  game.writeArchive("QZSHAPES.FLX", entries);
+  ASSERT_EQ(runSpritesIn(game.path(), {"-q", "sheet", "sheet.png"}).status, 0);
+  const auto picture = fixtures::readRgbaPicture(game.path() / "sheet.png");
+  ASSERT_TRUE(picture);
+  const Sheet sheet(*picture);
+  const auto colours = widenedPalette(palette);
+  auto luminanceOfGap = [&sheet](Point frame) {
+    const RgbColour gap = sheet.at(frame.x + 2, frame.y + 1);  // (x + y) % 3 == 0 there
+    return gap.red + gap.green + gap.blue;
+  };
+  const Point whiteFrame = sheet.find(colours[white]);
+  const Point blackFrame = sheet.find(colours[black]);
+  ASSERT_GE(whiteFrame.y, 0);
+  ASSERT_GE(blackFrame.y, 0);
+  EXPECT_LT(luminanceOfGap({whiteFrame.x - 1, whiteFrame.y}), 3 * 128);
+  EXPECT_GT(luminanceOfGap({blackFrame.x - 1, blackFrame.y}), 3 * 128);
 }
 
 }  // namespace
