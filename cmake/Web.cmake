@@ -1,5 +1,5 @@
 # The browser build: the page, and the core's tests run under node. The C
-# libraries (zlib with its minizip, libpng) are built for the browser from
+# libraries (zlib with its minizip, libpng, giflib) are built for the browser from
 # Debian's sources by scripts/web-libs into the folder that CMAKE_FIND_ROOT_PATH
 # names; CLI11 and nlohmann-json are Debian's headers; GoogleTest is built
 # from Debian's sources.
@@ -14,6 +14,7 @@ set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -sNODERAWFS=1")
 
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
+find_package(GIF REQUIRED)
 find_path(QZGFX_MINIZIP_INCLUDE_DIR minizip/zip.h REQUIRED)
 find_library(QZGFX_MINIZIP_LIBRARY minizip REQUIRED)
 add_library(minizip STATIC IMPORTED)

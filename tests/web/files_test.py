@@ -9,7 +9,7 @@ import tempfile
 import unittest
 import zipfile
 
-from page_harness import SPRITES, PageTestCase
+from page_harness import FIXTURE, SPRITES, PageTestCase
 
 # A save area, the view saved as SHOT.BMP, three frames tagged and saved in
 # one batch as PIC00.BMP to PIC02.BMP.
@@ -101,6 +101,20 @@ class FilesTest(PageTestCase):
                 expected = pathlib.Path(game) / f"{archive}.png"
                 self.sprites("sheet", "--game", str(game), "--archive", choice, str(expected))
                 self.assertEqual(sheet, expected.read_bytes())
+
+    def test_a_contact_sheet_of_several_pages_downloads_every_page(self):
+        game = self.folder()
+        subprocess.run([str(FIXTURE), str(game), "--many-sprites"], check=True)
+        self.open_folder(game)
+        self.element("contact-sheet").click()
+        expected = pathlib.Path(tempfile.mkdtemp(prefix="qzgfx-sheet-", dir=game))
+        self.sprites("sheet", "--game", str(game), str(expected / "sheet.png"))
+        pages = sorted(path.name for path in expected.iterdir())
+        self.assertEqual(pages[:2], ["sheet-001.png", "sheet-002.png"])
+        downloaded = self.wait_for_downloads([f"QZSHAPES-{page}" for page in pages])
+        for page in pages:
+            self.assertEqual(downloaded[f"QZSHAPES-{page}"], (expected / page).read_bytes(), page)
+        self.assertNotIn("QZSHAPES-sheet.png", [path.name for path in self.downloads.iterdir()])
 
 
 if __name__ == "__main__":

@@ -315,25 +315,11 @@ class ArchiveExport {
   int framesNotCarried_ = 0;
 };
 
-std::string rangeText(const EntryRange& range) {
-  std::string text = std::to_string(range.first);
-  if (range.last == range.first) return text;
-  text += '-';
-  text += std::to_string(range.last);
-  return text;
-}
-
 // Whether the export may go ahead: each archive holds an entry of the range,
 // and the output holds no earlier export of it, or may replace it.
 bool mayExport(const std::vector<SourceArchive>& sources, const ExportRequest& request, std::ostream& errors) {
   for (const SourceArchive& source : sources) {
-    const int entries = source.reader.entryCount();
-    if (request.entries && request.entries->first >= entries) {
-      errors << "qzgfx-sprites: " << archivePath(source.name)
-             << (entries == 0 ? " holds no entries" : " holds entries 0 to " + std::to_string(entries - 1))
-             << "; --entries " << rangeText(*request.entries) << " names none of them\n";
-      return false;
-    }
+    if (!rangeNamesAnEntry(source.name, source.reader.entryCount(), request.entries, errors)) return false;
     if (request.force) continue;
     if (const auto earlier = earlierExport(request.output, source.name)) {
       errors << "qzgfx-sprites: " << request.output.string() << " already holds an export of "
@@ -345,7 +331,24 @@ bool mayExport(const std::vector<SourceArchive>& sources, const ExportRequest& r
   return true;
 }
 
+std::string rangeText(const EntryRange& range) {
+  std::string text = std::to_string(range.first);
+  if (range.last == range.first) return text;
+  text += '-';
+  text += std::to_string(range.last);
+  return text;
+}
+
 }  // namespace
+
+bool rangeNamesAnEntry(const std::string& archive, int entryCount, const std::optional<EntryRange>& entries,
+                       std::ostream& errors) {
+  if (!entries || entries->first < entryCount) return true;
+  errors << "qzgfx-sprites: " << archivePath(archive)
+         << (entryCount == 0 ? " holds no entries" : " holds entries 0 to " + std::to_string(entryCount - 1))
+         << "; --entries " << rangeText(*entries) << " names none of them\n";
+  return false;
+}
 
 int exportSprites(const ExportRequest& request, Progress& progress, std::ostream& errors) {
   const std::optional<Palette> palette = findPalette(request.gameFolder, errors);

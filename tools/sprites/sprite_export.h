@@ -27,6 +27,11 @@ struct ExportRequest {
   int jobs = 1;
 };
 
+// Whether the range, if one is given, names an entry of an archive of so
+// many entries; says so on errors where it does not.
+bool rangeNamesAnEntry(const std::string& archive, int entryCount, const std::optional<EntryRange>& entries,
+                       std::ostream& errors);
+
 // The exit status of an export that wrote everything but holds a frame that
 // an import would not draw as the archive does.
 inline constexpr int kSomeFramesNotCarried = 3;

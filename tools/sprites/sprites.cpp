@@ -11,6 +11,7 @@
 #include "platform/binary_file.h"
 #include "platform/command_line.h"
 #include "platform/text_case.h"
+#include "sprite_animation.h"
 #include "sprite_export.h"
 #include "sprite_import.h"
 
@@ -49,8 +50,8 @@ std::string choiceList(const std::vector<std::string>& choices) {
 
 int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, std::ostream& output) {
   CLI::App app(
-      "Every frame of the game's archives as PNG pictures with their offsets, contact sheets of them, and "
-      "archives built again from the pictures.",
+      "Every frame of the game's archives as PNG pictures with their offsets, contact sheets of them, animations "
+      "of the shapes, and archives built again from the pictures.",
       "qzgfx-sprites");
   app.set_version_flag("--version", versionLine("qzgfx-sprites"));
   bool quiet = false;
@@ -96,6 +97,26 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
                    "OUT-002.png, ...")
       ->required();
 
+  std::string animationFolder;
+  double framesPerSecond = 8;
+  CLI::App* animating =
+      app.add_subcommand("anim", "write each entry of more than one frame as an animated GIF that loops");
+  animating->add_option("--game", gameFolder, "the game's folder, the one that holds STATIC (default: here)")
+      ->option_text("DIR");
+  animating->add_option("--archive", archive, "the archive to animate (default: shapes)")
+      ->check(CLI::IsMember(archiveChoices(true)))
+      ->option_text(choiceList(archiveChoices(true)));
+  animating->add_option("--entries", entries, "only the entries N to M, or N alone")->option_text("N-M");
+  animating->add_option("--fps", framesPerSecond, "frames a second (default: 8)")
+      ->check(CLI::Range(kFewestFramesPerSecond, kMostFramesPerSecond))
+      ->option_text("F");
+  animating->add_option("--scale", scale, "draw every frame N times larger (default: 1)")
+      ->check(CLI::Range(1, kLargestAnimationScale))
+      ->option_text("N");
+  animating->add_flag("--force", force, "replace the animations of the same archive that OUT holds");
+  animating->add_option("--jobs", jobs, jobsHelp)->check(CLI::Range(1, kMostJobs))->option_text("N");
+  animating->add_option("OUT", animationFolder, "the folder to write to, as OUT/QZSHAPES/0005.gif")->required();
+
   std::string manifestFile;
   std::string archiveFile;
   CLI::App* importing = app.add_subcommand("import", "build an archive from an export's manifest and PNGs");
@@ -105,6 +126,23 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
 
   if (const auto status = parseCommandLine(app, arguments, output, errors)) return *status;
   Progress progress(errors, quiet);
+  std::optional<EntryRange> range;
+  if (!entries.empty()) {
+    range = entryRange(entries);
+    if (!range) {
+      errors << "qzgfx-sprites: --entries takes N or N-M, entry numbers from 0 to " << kArchiveIndexCapacity - 1
+             << ", not '" << entries << "'\n";
+      return kUsageError;
+    }
+  }
+  if (animating->parsed()) {
+    const AnimationRequest request{
+        gameFolder,      archivesNamed(archive.empty() ? kGameArchives[0].contents : std::string_view(archive)),
+        range,           animationFolder,
+        framesPerSecond, scale,
+        force,           jobs};
+    return writeAnimations(request, progress, errors);
+  }
   if (exporting->parsed()) {
     ExportRequest request{gameFolder, archivesNamed(archive.empty() ? kAllArchives : std::string_view(archive)),
                           {},         exportFolder,

@@ -8,7 +8,8 @@
 namespace qzgfx {
 
 // qzgfx-sprites [--quiet] export [--game DIR] [--archive shapes|gumps|fonts|all] [--entries N-M] [OUT]
-// qzgfx-sprites [--quiet] sheet [--game DIR] [--archive shapes|gumps|fonts] OUT.png
+// qzgfx-sprites [--quiet] sheet [--game DIR] [--archive shapes|gumps|fonts] [--scale N] OUT.png
+// qzgfx-sprites [--quiet] anim [--game DIR] [--archive A] [--entries N-M] [--fps F] [--scale N] OUT
 // qzgfx-sprites [--quiet] import IN.json OUT.FLX
 // Returns the exit status: 0, 1 after a failure, 2 for arguments it does not
 // understand, 3 after an export that wrote everything but a frame that an

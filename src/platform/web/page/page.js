@@ -475,10 +475,21 @@
               'sprites.zip', 'sprites.zip', 'application/zip');
   });
 
+  // The sheet comes as sheet.png, or as pages sheet-001.png, sheet-002.png,
+  // ...; each is offered.
   byId('contact-sheet').addEventListener('click', () => {
     const archive = archiveShown;
-    offerMade((path) => callCore('qzgfxWriteContactSheet', GAME_FOLDER, archive, path),
-              'sheet.png', `${archive}-sheet.png`, 'image/png');
+    const folder = `${WORK_FOLDER}/sheet`;
+    viewer.FS.mkdirTree(folder);
+    showMessage('');
+    const pages = () => viewer.FS.readdir(folder).filter((name) => name !== '.' && name !== '..').sort();
+    if (callCore('qzgfxWriteContactSheet', GAME_FOLDER, archive, `${folder}/sheet.png`) === 0) {
+      for (const page of pages()) {
+        downloadBytes(viewer.FS.readFile(`${folder}/${page}`), `${archive}-${page}`, 'image/png');
+      }
+    }
+    for (const page of pages()) viewer.FS.unlink(`${folder}/${page}`);
+    if (state === 'running') canvas.focus();
   });
 
   // ---- The ways to open a game.
