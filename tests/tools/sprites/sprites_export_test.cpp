@@ -351,6 +351,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"EntriesNotANumber", {"export", "--entries", "five"}, "not 'five'"},
                       UsageCase{"EntryPastTheTable", {"export", "--entries", "2048"}, "from 0 to 2047"},
                       UsageCase{"NoJobs", {"export", "--jobs", "0"}, "--jobs"},
+                      UsageCase{"AnimationWithoutItsFolder", {"anim"}, "OUT is required"},
+                      UsageCase{"AnimationTooSlow", {"anim", "--fps", "0.5", "out"}, "--fps"},
+                      UsageCase{"AnimationTooFast", {"anim", "--fps", "60", "out"}, "--fps"},
+                      UsageCase{"AnimationTooLarge", {"anim", "--scale", "9", "out"}, "--scale"},
+                      UsageCase{"SheetTooLarge", {"sheet", "--scale", "0", "s.png"}, "--scale"},
                       UsageCase{"SheetWithoutItsFile", {"sheet"}, "Usage: qzgfx-sprites sheet"},
                       UsageCase{"SheetOfAllArchives", {"sheet", "--archive", "all", "s.png"}, "all"},
                       UsageCase{"ImportWithoutTheArchive", {"import", "sprites/QZSHAPES.json"}, "OUT.FLX"},
@@ -363,7 +368,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SpritesExportTest, HelpAndVersionAreWritten) {
   const SpritesRun help = runSpritesIn(game.path(), {"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* command : {"export", "sheet", "import"}) EXPECT_NE(help.output.find(command), std::string::npos);
+  for (const char* command : {"export", "sheet", "anim", "import"})
+    EXPECT_NE(help.output.find(command), std::string::npos);
   const SpritesRun exportHelp = runSpritesIn(game.path(), {"export", "-h"});
   EXPECT_NE(exportHelp.output.find("--entries N-M"), std::string::npos) << exportHelp.output;
   EXPECT_EQ(runSpritesIn(game.path(), {"--version"}).output, "qzgfx-sprites 1.0\n");
