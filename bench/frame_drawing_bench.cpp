@@ -1,8 +1,11 @@
 // How close drawing one frame comes to the cost of just moving its pixels:
-// DrawFrame of a dense frame beside the bound, a fill of the view area's
-// interior and a row-by-row copy of the frame's pixels onto the screen.
+// DrawFrame of a dense frame, or of one drawn as sprites are (runs of 1 to 8
+// pixels, a fifth of them gaps), beside the bound, a fill of the view
+// area's interior and a row-by-row copy of the frame's pixels onto the
+// screen.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include "cycle/key_loop.h"
 #include "cycle/startup.h"
 #include "support/game_folder.h"
+#include "support/sprite_art.h"
 #include "viewer/view_area.h"
 
 namespace qzgfx {
@@ -79,10 +83,11 @@ void BM_DrawFrame(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
   const auto compression = static_cast<Compression>(state.range(2));
+  const bool spriteLike = state.range(3) == 1;
   // The frame sits in the middle of the view area; the largest fills it.
   const int left = kViewLeft + (kViewWidth - width) / 2;
   const int top = kViewTop + (kViewHeight - height) / 2;
-  const FrameImage image = denseImage(width, height);
+  const FrameImage image = spriteLike ? fixtures::spriteLikeImage(width, height, 14) : denseImage(width, height);
   fixtures::GameFolder folder;
   folder.writePalette(fixtures::testPalette());
   folder.writeArchive("QZSHAPES.FLX",
@@ -109,14 +114,20 @@ void BM_DrawFrame(benchmark::State& state) {
   const double boundNs = nanosecondsPerCall([&bound] { bound.draw(); }, state.iterations());
   state.counters["bound_us"] = boundNs / 1000.0;
   state.counters["x_bound"] = drawNs / boundNs;
-  if (viewer->display.pixel(left, top) != image.at(0, 0)) state.SkipWithError("the frame was not drawn");
+  const auto drawn = std::find_if(image.pixels.begin(), image.pixels.end(),
+                                  [](int pixel) { return pixel != FrameImage::kTransparent; });
+  const auto at = static_cast<int>(drawn - image.pixels.begin());
+  if (viewer->display.pixel(left + at % width, top + at / width) != *drawn)
+    state.SkipWithError("the frame was not drawn");
 }
 BENCHMARK(BM_DrawFrame)
-    ->ArgNames({"w", "h", "rle"})
-    ->Args({100, 100, 0})
-    ->Args({100, 100, 1})
-    ->Args({kViewWidth, kViewHeight, 0})
-    ->Args({kViewWidth, kViewHeight, 1})
+    ->ArgNames({"w", "h", "rle", "sprite"})
+    ->Args({100, 100, 0, 0})
+    ->Args({100, 100, 1, 0})
+    ->Args({kViewWidth, kViewHeight, 0, 0})
+    ->Args({kViewWidth, kViewHeight, 1, 0})
+    ->Args({100, 100, 1, 1})
+    ->Args({kViewWidth, kViewHeight, 1, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -105,5 +105,91 @@ BENCHMARK(BM_GameSizedExportAgainstLibpng)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The sheet as one picture, as it was written before it came on pages: the
+// pages, read back, one under another in the width of the widest (all rows
+// of frames are laid out to the same width, so this is the same picture but
+// for the pages' margins).
+struct SinglePicture {
+  std::vector<std::uint8_t> pixels;
+  int width = 0;
+  int height = 0;
+};
+
+SinglePicture pagesAsOnePicture(const std::vector<std::filesystem::path>& pages) {
+  std::vector<std::pair<png_image, std::vector<std::uint8_t>>> read;
+  SinglePicture picture;
+  for (const std::filesystem::path& page : pages) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, page.c_str()) == 0) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) return {};
+    picture.width = std::max(picture.width, static_cast<int>(image.width));
+    picture.height += static_cast<int>(image.height);
+    read.emplace_back(image, std::move(pixels));
+  }
+  const std::size_t rowBytes = 3 * static_cast<std::size_t>(picture.width);
+  picture.pixels.assign(rowBytes * picture.height, 0);
+  std::size_t at = 0;
+  for (const auto& [image, pixels] : read) {
+    for (std::size_t row = 0; row < image.height; ++row, at += rowBytes)
+      std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(3 * image.width * row), 3 * image.width,
+                  picture.pixels.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  return picture;
+}
+
+std::vector<std::filesystem::path> pagesIn(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> pages;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) pages.push_back(entry.path());
+  std::sort(pages.begin(), pages.end());
+  return pages;
+}
+
+void BM_GameSizedSheetAgainstLibpng(benchmark::State& state) {
+  const GameSizedArchive& archive = gameSizedArchive();
+  const std::filesystem::path output = archive.game.path() / "sheet";
+  auto sheet = [&archive, &output](int jobs) {
+    std::filesystem::create_directories(output);
+    return runSprites({"--quiet", "sheet", "--game", archive.game.path().string(), "--jobs", std::to_string(jobs),
+                       (output / "sheet.png").string()},
+                      std::cerr);
+  };
+  if (sheet(1) != 0) {
+    state.SkipWithError("the sheet failed");
+    return;
+  }
+  const std::vector<std::filesystem::path> pages = pagesIn(output);
+  const SinglePicture single = pagesAsOnePicture(pages);
+  std::filesystem::remove_all(output);
+  const int jobs = machineCores();
+  Clock::duration drawing{};
+  Clock::duration encoding{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    const int status = sheet(jobs);
+    const Clock::time_point drawn = Clock::now();
+    if (status != 0) {
+      state.SkipWithError("the sheet failed");
+      break;
+    }
+    benchmark::DoNotOptimize(bench::encodeRgbWithLibpng(single.pixels, single.width, single.height));
+    drawing += drawn - start;
+    encoding += Clock::now() - drawn;
+    state.SetIterationTime(std::chrono::duration<double>(drawn - start).count());
+    std::filesystem::remove_all(output);
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["pages"] = static_cast<double>(pages.size());
+  state.counters["single_height"] = single.height;
+  state.counters["jobs"] = jobs;
+  state.counters["sheet_ms"] = std::chrono::duration<double, std::milli>(drawing).count() / iterations;
+  state.counters["libpng_ms"] = std::chrono::duration<double, std::milli>(encoding).count() / iterations;
+  state.counters["sheet_to_libpng"] =
+      std::chrono::duration<double>(drawing).count() / std::chrono::duration<double>(encoding).count();
+}
+BENCHMARK(BM_GameSizedSheetAgainstLibpng)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace qzgfx

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -31,16 +32,22 @@ class OrderedJobs {
  public:
   using Job = std::function<Result(Context&)>;
 
-  OrderedJobs(int workers, const std::function<void(Context&)>& prepare)
-      : inFlight_(workers <= 1 ? 1 : 4 * static_cast<std::size_t>(workers)) {
+  OrderedJobs(int workers, const std::function<void(Context&)>& prepare) {
     const int count = std::max(workers, 1);
     for (int at = 0; at < count; ++at) {
       contexts_.push_back(std::make_unique<Context>());
       prepare(*contexts_.back());
     }
-    if (count == 1) return;
-    threads_.reserve(static_cast<std::size_t>(count));
-    for (int at = 0; at < count; ++at) threads_.emplace_back([this, at] { work(*contexts_[at]); });
+    if (count > 1) {
+      threads_.reserve(static_cast<std::size_t>(count));
+      // Where the system gives fewer threads (none, in a build without
+      // them), the jobs run on those it gave, or on the caller's.
+      try {
+        for (int at = 0; at < count; ++at) threads_.emplace_back([this, at] { work(*contexts_[at]); });
+      } catch (const std::system_error&) {
+      }
+    }
+    inFlight_ = threads_.empty() ? 1 : kInFlightPerThread * threads_.size();
   }
   OrderedJobs(const OrderedJobs&) = delete;
   OrderedJobs& operator=(const OrderedJobs&) = delete;
@@ -117,7 +124,10 @@ class OrderedJobs {
     }
   }
 
-  std::size_t inFlight_;
+  // Enough for every thread to find its next job waiting.
+  static constexpr std::size_t kInFlightPerThread = 4;
+
+  std::size_t inFlight_ = 1;
   std::vector<std::unique_ptr<Context>> contexts_;
   std::vector<std::thread> threads_;
   std::mutex mutex_;
