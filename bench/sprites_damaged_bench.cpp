@@ -112,6 +112,8 @@ Cost runOnce(const std::vector<std::uint8_t>& archive, const std::vector<std::st
   game.writePalette(demo::demoPalette());
   game.writeFile("STATIC/QZSHAPES.FLX", archive);
   std::ostringstream said;
+  // A sheet of several pages takes a folder of its own.
+  std::filesystem::create_directory(game.path() / "sheet");
   const fixtures::InFolder in(game.path());
   const Clock::time_point start = Clock::now();
   runSprites(command, said, said);
@@ -122,10 +124,11 @@ Cost runOnce(const std::vector<std::uint8_t>& archive, const std::vector<std::st
 // Arguments: 0 for the export, 1 for the sheet.
 void BM_SpritesCostWhatTheArchiveHolds(benchmark::State& state) {
   const bool sheet = state.range(0) == 1;
-  const std::vector<std::string> command = sheet
-                                               ? std::vector<std::string>{"-q", "sheet", "out.png"}
-                                               : std::vector<std::string>{"-q", "export", "--archive", "shapes", "out"};
-  const std::string output = sheet ? "out.png" : "out";
+  // On one thread, so that the costs compare with the work alone.
+  const std::vector<std::string> command =
+      sheet ? std::vector<std::string>{"-q", "sheet", "--jobs", "1", "sheet/out.png"}
+            : std::vector<std::string>{"-q", "export", "--archive", "shapes", "--jobs", "1", "out"};
+  const std::string output = sheet ? "sheet" : "out";
   const std::vector<std::uint8_t> archives[] = {demoArchive(), sharedArchive(), raisedArchive()};
   const char* names[] = {"demo", "shared", "raised"};
   Cost costs[3];

@@ -2,8 +2,6 @@
 
 #include <gif_lib.h>
 
-#include <vector>
-
 namespace qzgfx {
 namespace {
 
@@ -61,9 +59,9 @@ void GifWriter::beginFrame(int delayHundredths, std::optional<int> transparentIn
 void GifWriter::writeRow(std::span<const std::uint8_t> row) {
   if (failed_) return;
   // giflib takes the row as writable, though it only reads it.
-  std::vector<GifPixelType> pixels(row.begin(), row.end());
-  failed_ = static_cast<int>(pixels.size()) != width_ ||
-            EGifPutLine(gif_, pixels.data(), static_cast<int>(pixels.size())) != GIF_OK;
+  row_.assign(row.begin(), row.end());
+  failed_ = static_cast<int>(row_.size()) != width_ ||
+            EGifPutLine(gif_, row_.data(), static_cast<int>(row_.size())) != GIF_OK;
 }
 
 bool GifWriter::finish() {

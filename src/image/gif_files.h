@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/palette.h"
 
@@ -38,6 +39,7 @@ class GifWriter {
   Sink sink_;
   int width_;
   int height_;
+  std::vector<std::uint8_t> row_;
   bool failed_ = false;
 };
 

@@ -30,7 +30,9 @@ bool ExportOutput::write(const std::filesystem::path& path, std::span<const std:
     ++writers_;
   }
   OutputFile file;
-  const bool written = !bytes.empty() && file.create(path, StreamTarget::Written) && (file.write(bytes), commit(file));
+  bool written = !bytes.empty() && file.create(path, StreamTarget::Written);
+  if (written) file.write(bytes);
+  written = written && commit(file);
   {
     const std::lock_guard lock(writersMutex_);
     --writers_;

@@ -23,31 +23,18 @@ int machineCores();
 // Runs jobs on worker threads and hands their results back in the order the
 // jobs were given, so that what is made of the results is the same however
 // many threads there are. Each worker has a context of its own (such as a
-// reader of the archive), made on the caller's thread before any job runs.
-// No more than inFlight() jobs are given and not yet taken back, which
-// bounds the memory they hold. With one worker there is no thread at all:
-// each job runs on the caller's thread when it is given.
+// reader of the archive), made on the caller's thread. No more than four
+// jobs a worker are given and not yet taken back, which bounds the memory
+// they hold. With one worker there is no thread at all: each job runs on
+// the caller's thread when it is given.
 template <typename Context, typename Result>
 class OrderedJobs {
  public:
   using Job = std::function<Result(Context&)>;
 
-  OrderedJobs(int workers, const std::function<void(Context&)>& prepare) {
-    const int count = std::max(workers, 1);
-    for (int at = 0; at < count; ++at) {
-      contexts_.push_back(std::make_unique<Context>());
-      prepare(*contexts_.back());
-    }
-    if (count > 1) {
-      threads_.reserve(static_cast<std::size_t>(count));
-      // Where the system gives fewer threads (none, in a build without
-      // them), the jobs run on those it gave, or on the caller's.
-      try {
-        for (int at = 0; at < count; ++at) threads_.emplace_back([this, at] { work(*contexts_[at]); });
-      } catch (const std::system_error&) {
-      }
-    }
-    inFlight_ = threads_.empty() ? 1 : kInFlightPerThread * threads_.size();
+  OrderedJobs(int workers, std::function<void(Context&)> prepare)
+      : workers_(std::max(workers, 1)), prepare_(std::move(prepare)) {
+    if (workers_ == 1) addContext();
   }
   OrderedJobs(const OrderedJobs&) = delete;
   OrderedJobs& operator=(const OrderedJobs&) = delete;
@@ -62,14 +49,18 @@ class OrderedJobs {
     for (std::thread& thread : threads_) thread.join();
   }
 
-  std::size_t inFlight() const { return inFlight_; }
   // Whether the oldest result must be taken before another job is given.
-  bool full() const { return given_ - taken_ >= inFlight_; }
+  bool full() const {
+    return given_ - taken_ >= (workers_ == 1 ? 1 : kInFlightPerThread * static_cast<std::size_t>(workers_));
+  }
   bool empty() const { return given_ == taken_; }
 
   void add(Job job) {
     ++given_;
-    if (threads_.empty()) {
+    // A thread is started for each job until there are as many as asked
+    // for, so that a short run starts no more than it uses.
+    if (workers_ > 1 && threads_.size() < static_cast<std::size_t>(workers_)) startThread();
+    if (workers_ == 1) {
       results_.push_back(run(job, *contexts_.front()));
       return;
     }
@@ -100,6 +91,24 @@ class OrderedJobs {
     std::exception_ptr failure;
   };
 
+  Context& addContext() {
+    contexts_.push_back(std::make_unique<Context>());
+    prepare_(*contexts_.back());
+    return *contexts_.back();
+  }
+
+  // Where the system gives no more threads (none, in a build without
+  // them), the jobs run on those it gave, or on the caller's.
+  void startThread() {
+    Context& context = addContext();
+    try {
+      threads_.emplace_back([this, &context] { work(context); });
+    } catch (const std::system_error&) {
+      // With no thread, the one context made is the caller's.
+      workers_ = std::max<int>(static_cast<int>(threads_.size()), 1);
+    }
+  }
+
   static Outcome run(Job& job, Context& context) {
     try {
       return {job(context), nullptr};
@@ -127,7 +136,8 @@ class OrderedJobs {
   // Enough for every thread to find its next job waiting.
   static constexpr std::size_t kInFlightPerThread = 4;
 
-  std::size_t inFlight_ = 1;
+  int workers_;
+  std::function<void(Context&)> prepare_;
   std::vector<std::unique_ptr<Context>> contexts_;
   std::vector<std::thread> threads_;
   std::mutex mutex_;
