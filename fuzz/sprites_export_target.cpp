@@ -70,10 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (frameCount(archive) > kMostFrames) return 0;
   std::filesystem::remove_all(game.path() / "out");
 
-  const auto sheet = sprites(game, {"-q", "sheet", "sheet.png"});
+  // Two jobs, so that the workers' reading of the archive is fuzzed too.
+  const auto sheet = sprites(game, {"-q", "sheet", "--jobs", "2", "sheet.png"});
   if (sheet.status != 0 && sheet.errors.find("holds no frame to show") == std::string::npos)
     fail("the sheet failed: " + sheet.errors);
-  const auto exported = sprites(game, {"-q", "export", "--archive", "shapes", "out"});
+  const auto exported = sprites(game, {"-q", "export", "--archive", "shapes", "--jobs", "2", "out"});
   // Only a frame that the export says it cannot carry may keep it from coming back.
   if (exported.status == qzgfx::kSomeFramesNotCarried) return 0;
   if (exported.status != 0) fail("the export failed: " + exported.errors);
