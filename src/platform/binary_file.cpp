@@ -208,9 +208,11 @@ int connectToSocket(const std::filesystem::path& path) {
 }
 
 // Whether a file opened without a name can be given one: through the
-// system's list of the program's open files.
+// system's list of the program's open files. The browser's build has no
+// such list of its own (under node, /proc is the host's, whose numbers are
+// not the program's files).
 bool unnamedFilesCanBeNamed() {
-#ifdef O_TMPFILE
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
   static const bool openFilesListed = ::access("/proc/self/fd", F_OK) == 0;
   return openFilesListed;
 #else
@@ -369,8 +371,10 @@ bool OutputFile::commit() {
   descriptor_ = -1;
   if (madeFile_) {
     // Named in place before a close that failed: the name was free, and is again.
-    if (!done) ::unlink(madeFile_->c_str());
-    if (!done) madeFile_.reset();
+    if (!done) {
+      ::unlink(madeFile_->c_str());
+      madeFile_.reset();
+    }
     abandon();
     return done;
   }

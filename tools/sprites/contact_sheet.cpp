@@ -293,21 +293,20 @@ int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostr
   progress.start(entriesDrawn);
   const Colours colours = widenedPalette(*palette);
   ExportOutput output(errors);
-  bool written = true;
-  {
+  const bool written = output.keepIf([&] {
     OrderedJobs<ArchiveReader, std::optional<std::filesystem::path>> workers(
-        request.jobs, [&reader](ArchiveReader& own) { own.openSameArchive(reader); });
+        request.jobs, [&](ArchiveReader& own) { openForWorker(own, reader, request.archive); });
     // Each page comes back as the name it could not be written under, or as nothing.
-    auto takePage = [&](std::size_t page) {
+    std::size_t taken = 0;
+    auto takePage = [&] {
       const std::optional<std::filesystem::path> notWritten = workers.takeOldest();
       if (notWritten) return output.cannotWrite(outputName(notWritten->string()));
-      for (int entry = 0; entry < pages[page].entriesEnded; ++entry) progress.entryDone();
+      for (int entry = 0; entry < pages[taken++].entriesEnded; ++entry) progress.entryDone();
       return true;
     };
-    std::size_t taken = 0;
-    for (std::size_t at = 0; at < pages.size() && written; ++at) {
-      while (workers.full() && written) written = takePage(taken++);
-      if (!written) break;
+    for (std::size_t at = 0; at < pages.size(); ++at) {
+      while (workers.full())
+        if (!takePage()) return false;
       const std::filesystem::path name = pageName(request.output, at, pages.size());
       workers.add([&, at, name](ArchiveReader& own) -> std::optional<std::filesystem::path> {
         const std::vector<std::uint8_t> file = pagePng(pages[at], request.scale, own, colours);
@@ -315,12 +314,11 @@ int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostr
         return std::nullopt;
       });
     }
-    while (!workers.empty() && written) written = takePage(taken++);
-  }
-  if (!written) {
-    output.takeBack();
-    return 1;
-  }
+    while (!workers.empty())
+      if (!takePage()) return false;
+    return true;
+  });
+  if (!written) return 1;
   std::string line = "contact sheet of " + archivePath(request.archive) + " written to " + outputShown;
   if (pages.size() == 1) {
     line += " (" + std::to_string(pages[0].width) + "x" + std::to_string(pages[0].height) + ")";

@@ -1,5 +1,6 @@
 #include "export_output.h"
 
+#include <exception>
 #include <string>
 #include <system_error>
 
@@ -55,6 +56,17 @@ bool ExportOutput::commit(OutputFile& file) {
 bool ExportOutput::cannotWrite(const std::filesystem::path& path) {
   errors_ << "qzgfx-sprites: cannot write " << path.string() << '\n';
   return false;
+}
+
+bool ExportOutput::keepIf(const std::function<bool()>& work) {
+  bool done = false;
+  try {
+    done = work();
+  } catch (const std::exception& failure) {
+    errors_ << "qzgfx-sprites: " << failure.what() << '\n';
+  }
+  if (!done) takeBack();
+  return done;
 }
 
 void ExportOutput::takeBack() {

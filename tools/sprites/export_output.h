@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <span>
@@ -33,6 +34,11 @@ class ExportOutput {
   bool cannotWrite(const std::filesystem::path& path);
   // Takes away what was made, newest first, and leaves folders that hold other files.
   void takeBack();
+  // Runs the work that writes the outputs, which returns whether it
+  // succeeded, and takes back what was made where it fails or throws (a
+  // worker's failure comes back to the thread that takes its result): what
+  // ran out, memory or files, is then said on errors.
+  bool keepIf(const std::function<bool()>& work);
 
  private:
   static constexpr int kMostWritersAtOnce = 3;

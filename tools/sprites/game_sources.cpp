@@ -1,5 +1,8 @@
 #include "game_sources.h"
 
+#include <cerrno>
+#include <system_error>
+
 #include "archive/game_archives.h"
 #include "platform/game_files.h"
 
@@ -12,7 +15,20 @@ void notFound(std::string_view gameName, const std::filesystem::path& gameFolder
          << "; run it in the game's folder or give --game DIR\n";
 }
 
+[[noreturn]] void cannotOpenAgain(std::string_view archiveName) {
+  throw std::system_error(errno, std::generic_category(),
+                          "cannot open " + archivePath(archiveName) + " again for another thread");
+}
+
 }  // namespace
+
+void openForWorker(InputFile& worker, const InputFile& archive, std::string_view archiveName) {
+  if (!worker.openSameFile(archive)) cannotOpenAgain(archiveName);
+}
+
+void openForWorker(ArchiveReader& worker, const ArchiveReader& archive, std::string_view archiveName) {
+  if (!worker.openSameArchive(archive)) cannotOpenAgain(archiveName);
+}
 
 std::vector<std::string> archivesNamed(std::string_view choice) {
   std::vector<std::string> names;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/archive_reader.h"
+#include "platform/binary_file.h"
 #include "platform/palette.h"
 
 namespace qzgfx {
@@ -27,5 +29,10 @@ std::vector<std::string> archiveChoices(bool withAll);
 std::optional<std::filesystem::path> findArchive(const std::filesystem::path& gameFolder, std::string_view archiveName,
                                                  std::ostream& errors);
 std::optional<Palette> findPalette(const std::filesystem::path& gameFolder, std::ostream& errors);
+
+// The archive another reader has open, opened again for a worker thread;
+// throws where the system gives no more open files.
+void openForWorker(InputFile& worker, const InputFile& archive, std::string_view archiveName);
+void openForWorker(ArchiveReader& worker, const ArchiveReader& archive, std::string_view archiveName);
 
 }  // namespace qzgfx

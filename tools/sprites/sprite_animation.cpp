@@ -107,7 +107,8 @@ class ArchiveAnimations {
   bool run() {
     if (!output_.makeFolder(folder_)) return false;
     ArchiveReader& reader = source_.reader;
-    Workers workers(request_.jobs, [&reader](InputFile& file) { file.openSameFile(reader.file()); });
+    Workers workers(request_.jobs,
+                    [this, &reader](InputFile& file) { openForWorker(file, reader.file(), source_.name); });
     for (const int entry : source_.animated) {
       AnimationWork work{entry, {}, folder_ / animationName(entry)};
       const int frames = reader.loadShape(entry);
@@ -294,13 +295,12 @@ int writeAnimations(const AnimationRequest& request, Progress& progress, std::os
   if (!mayAnimate(sources, request, errors)) return 1;
   progress.start(static_cast<int>(entriesInAll));
   ExportOutput output(errors);
-  for (SourceArchive& source : sources) {
-    if (!ArchiveAnimations(source, *palette, request, output, progress, errors).run()) {
-      output.takeBack();
-      return 1;
-    }
-  }
-  return 0;
+  const bool written = output.keepIf([&] {
+    return std::all_of(sources.begin(), sources.end(), [&](SourceArchive& source) {
+      return ArchiveAnimations(source, *palette, request, output, progress, errors).run();
+    });
+  });
+  return written ? 0 : 1;
 }
 
 }  // namespace qzgfx

@@ -156,7 +156,7 @@ class ArchiveExport {
     writeText(manifest, manifestOpening(summary));
     const EntryRange range = request_.entries.value_or(EntryRange{});
     const int last = std::min(range.last, reader_.entryCount() - 1);
-    Workers workers(request_.jobs, [this](InputFile& file) { file.openSameFile(reader_.file()); });
+    Workers workers(request_.jobs, [this](InputFile& file) { openForWorker(file, reader_.file(), source_.name); });
     for (int entry = range.first; entry <= last; ++entry) {
       if (reader_.isEmpty(entry)) continue;
       if (!readEntry(entry, workers)) return false;
@@ -372,14 +372,15 @@ int exportSprites(const ExportRequest& request, Progress& progress, std::ostream
   progress.start(entriesInAll);
   ExportOutput output(errors);
   int framesNotCarried = 0;
-  for (SourceArchive& source : sources) {
-    ArchiveExport archive(source, *palette, request, output, progress, errors);
-    if (!archive.run()) {
-      output.takeBack();
-      return 1;
+  const bool exported = output.keepIf([&] {
+    for (SourceArchive& source : sources) {
+      ArchiveExport archive(source, *palette, request, output, progress, errors);
+      if (!archive.run()) return false;
+      framesNotCarried += archive.framesNotCarried();
     }
-    framesNotCarried += archive.framesNotCarried();
-  }
+    return true;
+  });
+  if (!exported) return 1;
   if (framesNotCarried == 0) return 0;
   errors << "qzgfx-sprites: " << framesNotCarried
          << " frames cannot be imported back exactly; the manifest marks each with \"notCarried\"\n";
