@@ -154,6 +154,7 @@ class ContactSheetPagesTest : public ::testing::Test {
   void SetUp() override {
     game.writePalette(distinctPalette());
     std::vector<EncodedEntry> entries;
+    entries.reserve(kEntries);
     for (int entry = 0; entry < kEntries; ++entry)
       entries.emplace_back(EncodedShape{{fixtures::solidFrame(60, 100, entry)}});
     game.writeArchive("QZSHAPES.FLX", entries);
