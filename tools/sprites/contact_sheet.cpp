@@ -301,7 +301,8 @@ int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostr
     auto takePage = [&] {
       const std::optional<std::filesystem::path> notWritten = workers.takeOldest();
       if (notWritten) return output.cannotWrite(outputName(notWritten->string()));
-      for (int entry = 0; entry < pages[taken++].entriesEnded; ++entry) progress.entryDone();
+      const int entriesEnded = pages[taken++].entriesEnded;
+      for (int entry = 0; entry < entriesEnded; ++entry) progress.entryDone();
       return true;
     };
     for (std::size_t at = 0; at < pages.size(); ++at) {

@@ -1,12 +1,17 @@
+#include "contact_sheet.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string_view>
 
 #include "demo_art.h"
 #include "demo_palette.h"
 #include "platform/glyphs.h"
+#include "progress.h"
 #include "sprites_fixture.h"
 #include "support/game_folder.h"
 
@@ -209,6 +214,20 @@ TEST_F(ContactSheetPagesTest, ASheetOfManyFramesComesOnNumberedPagesOfWholeFrame
     }
   }
   EXPECT_EQ(nextEntry, kEntries);
+}
+
+// Every entry is counted once, as the page that ends it is written.
+TEST_F(ContactSheetPagesTest, TheProgressCountsEachEntryOnceAcrossThePages) {
+  std::ostringstream errors;
+  Progress progress(errors, false, std::chrono::seconds(0));
+  const fixtures::InFolder in(game.path());
+  ASSERT_EQ(writeContactSheet({{}, "QZSHAPES", "out/sheet.png", kScale, 4}, progress, errors), 0) << errors.str();
+  std::string expected;
+  for (int done = 1; done <= kEntries; ++done)
+    expected += "qzgfx-sprites: " + std::to_string(done) + " of " + std::to_string(kEntries) + " entries\n";
+  const std::string said = errors.str();
+  EXPECT_EQ(said.substr(0, expected.size()), expected);
+  EXPECT_NE(said.find("written to out/sheet-001.png to out/sheet-"), std::string::npos) << said;
 }
 
 TEST_F(ContactSheetPagesTest, PagesDrawnOnManyThreadsAreThoseOfOne) {
