@@ -93,9 +93,11 @@ inline constexpr std::string_view kStandardOutputName = "-";
 
 // Every output of every program, by what stands at its name when it is made:
 // - nothing, or a regular file the user may write: the new file is written
-//   under a temporary name in the same folder and put in place only when
-//   every write and the close succeeded, so that a failed write never
-//   destroys the file it was meant to replace and leaves nothing behind;
+//   in the same folder, without a name where nothing stood (and the system
+//   can name it later) or else under a temporary name, and put in place
+//   only when every write and the close succeeded, so that a failed write
+//   never destroys the file it was meant to replace and leaves nothing
+//   behind;
 // - a symbolic link: the file it names is written that way, in its own
 //   folder, and the link stays;
 // - a device, a pipe or a socket (and "-", standard output, where streams
