@@ -16,8 +16,16 @@
 
 namespace qzgfx {
 
+// The page is built without threads: there every job runs on the caller's,
+// and nothing of the threads is built in.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool kThreadsBuiltIn = false;
+#else
+inline constexpr bool kThreadsBuiltIn = true;
+#endif
+
 // The cores of the machine, at least one; one where the program runs
-// without threads (the page).
+// without threads.
 int machineCores();
 
 // Runs jobs on worker threads and hands their results back in the order the
@@ -33,20 +41,22 @@ class OrderedJobs {
   using Job = std::function<Result(Context&)>;
 
   OrderedJobs(int workers, std::function<void(Context&)> prepare)
-      : workers_(std::max(workers, 1)), prepare_(std::move(prepare)) {
+      : workers_(kThreadsBuiltIn ? std::max(workers, 1) : 1), prepare_(std::move(prepare)) {
     if (workers_ == 1) addContext();
   }
   OrderedJobs(const OrderedJobs&) = delete;
   OrderedJobs& operator=(const OrderedJobs&) = delete;
   // Lets the jobs that run finish, and drops those not yet begun.
   ~OrderedJobs() {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-      waiting_.clear();
+    if constexpr (kThreadsBuiltIn) {
+      {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+        waiting_.clear();
+      }
+      jobWaiting_.notify_all();
+      for (std::thread& thread : threads_) thread.join();
     }
-    jobWaiting_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
   }
 
   // Whether the oldest result must be taken before another job is given.
@@ -57,30 +67,36 @@ class OrderedJobs {
 
   void add(Job job) {
     ++given_;
-    // A thread is started for each job until there are as many as asked
-    // for, so that a short run starts no more than it uses.
-    if (workers_ > 1 && threads_.size() < static_cast<std::size_t>(workers_)) startThread();
-    if (workers_ == 1) {
-      results_.push_back(run(job, *contexts_.front()));
-      return;
+    if constexpr (kThreadsBuiltIn) {
+      // A thread is started for each job until there are as many as asked
+      // for, so that a short run starts no more than it uses.
+      if (workers_ > 1 && threads_.size() < static_cast<std::size_t>(workers_)) startThread();
+      if (workers_ > 1) {
+        {
+          const std::lock_guard lock(mutex_);
+          results_.emplace_back();
+          waiting_.emplace_back(given_ - 1, std::move(job));
+        }
+        jobWaiting_.notify_one();
+        return;
+      }
     }
-    {
-      const std::lock_guard lock(mutex_);
-      results_.emplace_back();
-      waiting_.emplace_back(given_ - 1, std::move(job));
-    }
-    jobWaiting_.notify_one();
+    results_.push_back(run(job, *contexts_.front()));
   }
 
   // The result of the oldest job not yet taken, once it is done; a job's
   // exception comes out here.
   Result takeOldest() {
-    std::unique_lock lock(mutex_);
-    resultDone_.wait(lock, [this] { return results_.front().has_value(); });
+    std::unique_lock lock(mutex_, std::defer_lock);
+    if constexpr (kThreadsBuiltIn) {
+      lock.lock();
+      resultDone_.wait(lock, [this] { return results_.front().has_value(); });
+    }
+    // The workers place their results by the count of those taken.
     Outcome outcome = std::move(*results_.front());
     results_.pop_front();
     ++taken_;
-    lock.unlock();
+    if constexpr (kThreadsBuiltIn) lock.unlock();
     if (outcome.failure) std::rethrow_exception(outcome.failure);
     return std::move(*outcome.result);
   }
