@@ -67,32 +67,8 @@ void BM_GameSizedExportAgainstLibpng(benchmark::State& state) {
   const std::vector<std::string> exportShapes = {"--quiet",      "export", "--game", archive.game.path().string(),
                                                  "--archive",    "shapes", "--jobs", std::to_string(jobs),
                                                  output.string()};
-  Clock::duration exporting{};
-  Clock::duration encoding{};
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    const int status = runSprites(exportShapes, std::cerr);
-    const Clock::time_point exported = Clock::now();
-    if (status != 0) {
-      state.SkipWithError("the export failed");
-      break;
-    }
-    std::size_t bytes = 0;
-    for (const bench::IndexedPicture& picture : archive.pictures)
-      bytes += bench::encodeWithLibpng(picture, archive.colours);
-    benchmark::DoNotOptimize(bytes);
-    exporting += exported - start;
-    encoding += Clock::now() - exported;
-    state.SetIterationTime(std::chrono::duration<double>(exported - start).count());
-    std::filesystem::remove_all(output);
-  }
-  const double iterations = static_cast<double>(state.iterations());
-  state.counters["frames"] = static_cast<double>(archive.pictures.size());
+  bench::measureExportAgainstLibpng(state, exportShapes, output, archive.pictures, archive.colours);
   state.counters["jobs"] = jobs;
-  state.counters["export_ms"] = std::chrono::duration<double, std::milli>(exporting).count() / iterations;
-  state.counters["libpng_ms"] = std::chrono::duration<double, std::milli>(encoding).count() / iterations;
-  state.counters["export_to_libpng"] =
-      std::chrono::duration<double>(exporting).count() / std::chrono::duration<double>(encoding).count();
   state.counters["goal"] = kGoalTimesCores / std::min(jobs, coresCounted());
   if (state.range(1) == 1) std::filesystem::remove_all(output.parent_path());
 }

@@ -1,10 +1,13 @@
 #include "libpng_alone.h"
 
 #include <algorithm>
+#include <chrono>
+#include <iostream>
 #include <set>
 
 #include "archive/archive_reader.h"
 #include "frame_capture.h"
+#include "sprites.h"
 
 namespace qzgfx::bench {
 namespace {
@@ -12,6 +15,29 @@ namespace {
 void appendBytes(png_structp png, png_bytep data, png_size_t length) {
   auto* file = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
   file->insert(file->end(), data, data + length);
+}
+
+// A whole PNG of 8-bit rows, with libpng's default filtering and
+// compression; setUp adds what the colour type needs before the header goes out.
+template <typename SetUp>
+std::size_t encodeRows(int width, int height, int colourType, const std::uint8_t* rows, SetUp setUp) {
+  std::vector<std::uint8_t> file;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return 0;
+  }
+  png_set_write_fn(png, &file, appendBytes, nullptr);
+  png_set_IHDR(png, info, width, height, 8, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  setUp(png, info);
+  png_write_info(png, info);
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * (colourType == PNG_COLOR_TYPE_RGB ? 3 : 1);
+  for (int y = 0; y < height; ++y) png_write_row(png, rows + y * rowBytes);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return file.size();
 }
 
 }  // namespace
@@ -53,47 +79,50 @@ std::array<png_color, kPaletteEntries> pngColours(const Palette& palette) {
 }
 
 std::size_t encodeWithLibpng(const IndexedPicture& picture, const std::array<png_color, kPaletteEntries>& colours) {
-  std::vector<std::uint8_t> file;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return 0;
-  }
-  png_set_write_fn(png, &file, appendBytes, nullptr);
-  png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, colours.data(), kPaletteEntries);
-  std::array<png_byte, kPaletteEntries> alpha{};
-  alpha.fill(255);
-  if (picture.transparent >= 0) {
-    alpha[picture.transparent] = 0;
-    png_set_tRNS(png, info, alpha.data(), picture.transparent + 1, nullptr);
-  }
-  png_write_info(png, info);
-  for (int y = 0; y < picture.height; ++y) png_write_row(png, picture.indices.data() + y * picture.width);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return file.size();
+  return encodeRows(picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, picture.indices.data(),
+                    [&](png_structp png, png_infop info) {
+                      png_set_PLTE(png, info, colours.data(), kPaletteEntries);
+                      std::array<png_byte, kPaletteEntries> alpha{};
+                      alpha.fill(255);
+                      if (picture.transparent >= 0) {
+                        alpha[picture.transparent] = 0;
+                        png_set_tRNS(png, info, alpha.data(), picture.transparent + 1, nullptr);
+                      }
+                    });
 }
 
 std::size_t encodeRgbWithLibpng(const std::vector<std::uint8_t>& pixels, int width, int height) {
-  std::vector<std::uint8_t> file;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return 0;
+  return encodeRows(width, height, PNG_COLOR_TYPE_RGB, pixels.data(), [](png_structp, png_infop) {});
+}
+
+void measureExportAgainstLibpng(benchmark::State& state, const std::vector<std::string>& exportArguments,
+                                const std::filesystem::path& output, const std::vector<IndexedPicture>& pictures,
+                                const std::array<png_color, kPaletteEntries>& colours) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration exporting{};
+  Clock::duration encoding{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    const int status = runSprites(exportArguments, std::cerr);
+    const Clock::time_point exported = Clock::now();
+    if (status != 0) {
+      state.SkipWithError("the export failed");
+      break;
+    }
+    std::size_t bytes = 0;
+    for (const IndexedPicture& picture : pictures) bytes += encodeWithLibpng(picture, colours);
+    benchmark::DoNotOptimize(bytes);
+    exporting += exported - start;
+    encoding += Clock::now() - exported;
+    state.SetIterationTime(std::chrono::duration<double>(exported - start).count());
+    std::filesystem::remove_all(output);
   }
-  png_set_write_fn(png, &file, appendBytes, nullptr);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  const std::size_t rowBytes = 3 * static_cast<std::size_t>(width);
-  for (int y = 0; y < height; ++y) png_write_row(png, pixels.data() + y * rowBytes);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return file.size();
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["frames"] = static_cast<double>(pictures.size());
+  state.counters["export_ms"] = std::chrono::duration<double, std::milli>(exporting).count() / iterations;
+  state.counters["libpng_ms"] = std::chrono::duration<double, std::milli>(encoding).count() / iterations;
+  state.counters["export_to_libpng"] =
+      std::chrono::duration<double>(exporting).count() / std::chrono::duration<double>(encoding).count();
 }
 
 }  // namespace qzgfx::bench

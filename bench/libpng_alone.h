@@ -1,10 +1,12 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <png.h>
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/palette.h"
@@ -33,5 +35,13 @@ std::size_t encodeWithLibpng(const IndexedPicture& picture, const std::array<png
 // compression, as the contact sheet was written as one picture. Returns the
 // file's size.
 std::size_t encodeRgbWithLibpng(const std::vector<std::uint8_t>& pixels, int width, int height);
+
+// Runs qzgfx-sprites with exportArguments once an iteration, taking away
+// output after each, and right after it encodes the same pictures with
+// libpng alone: the iteration's time is the export's, and the counters
+// frames, export_ms, libpng_ms and export_to_libpng say how the two compare.
+void measureExportAgainstLibpng(benchmark::State& state, const std::vector<std::string>& exportArguments,
+                                const std::filesystem::path& output, const std::vector<IndexedPicture>& pictures,
+                                const std::array<png_color, kPaletteEntries>& colours);
 
 }  // namespace qzgfx::bench

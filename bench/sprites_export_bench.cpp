@@ -3,12 +3,9 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <chrono>
-
 #include "demo_art.h"
 #include "demo_palette.h"
 #include "libpng_alone.h"
-#include "sprites.h"
 #include "support/game_folder.h"
 
 namespace qzgfx {
@@ -34,32 +31,7 @@ void BM_ExportDemoShapesAgainstLibpng(benchmark::State& state) {
   }
   const std::vector<std::string> exportShapes = {"--quiet",   "export", "--game",       game.path().string(),
                                                  "--archive", "shapes", output.string()};
-  using Clock = std::chrono::steady_clock;
-  Clock::duration exporting{};
-  Clock::duration encoding{};
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    const int status = runSprites(exportShapes, std::cerr);
-    const Clock::time_point exported = Clock::now();
-    if (status != 0) {
-      state.SkipWithError("the export failed");
-      break;
-    }
-    std::size_t bytes = 0;
-    for (const bench::IndexedPicture& picture : pictures) bytes += bench::encodeWithLibpng(picture, colours);
-    benchmark::DoNotOptimize(bytes);
-    const Clock::time_point encoded = Clock::now();
-    exporting += exported - start;
-    encoding += encoded - exported;
-    state.SetIterationTime(std::chrono::duration<double>(exported - start).count());
-    std::filesystem::remove_all(output);
-  }
-  const double iterations = static_cast<double>(state.iterations());
-  state.counters["frames"] = static_cast<double>(pictures.size());
-  state.counters["export_ms"] = std::chrono::duration<double, std::milli>(exporting).count() / iterations;
-  state.counters["libpng_ms"] = std::chrono::duration<double, std::milli>(encoding).count() / iterations;
-  state.counters["export_to_libpng"] =
-      std::chrono::duration<double>(exporting).count() / std::chrono::duration<double>(encoding).count();
+  bench::measureExportAgainstLibpng(state, exportShapes, output, pictures, colours);
   if (state.range(0) == 1) std::filesystem::remove_all(output.parent_path());
 }
 BENCHMARK(BM_ExportDemoShapesAgainstLibpng)

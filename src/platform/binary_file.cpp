@@ -27,13 +27,7 @@ bool InputFile::open(const std::filesystem::path& path) {
     ::close(descriptor);
     return false;
   }
-  descriptor_ = descriptor;
-  length_ = status.st_size;
-  offset_ = 0;
-  pastEnd_ = false;
-  bytesServed_ = 0;
-  bufferOffset_ = 0;
-  bufferLength_ = 0;
+  take(descriptor, status.st_size);
   return true;
 }
 
@@ -43,14 +37,18 @@ bool InputFile::openSameFile(const InputFile& other) {
   // Reads name their offsets (pread), so the two readers never move each other.
   const int descriptor = ::fcntl(other.descriptor_, F_DUPFD_CLOEXEC, 0);
   if (descriptor < 0) return false;
+  take(descriptor, other.length_);
+  return true;
+}
+
+void InputFile::take(int descriptor, std::int64_t length) {
   descriptor_ = descriptor;
-  length_ = other.length_;
+  length_ = length;
   offset_ = 0;
   pastEnd_ = false;
   bytesServed_ = 0;
   bufferOffset_ = 0;
   bufferLength_ = 0;
-  return true;
 }
 
 void InputFile::close() {

@@ -69,6 +69,8 @@ class InputFile {
   std::int64_t bytesServed() const { return bytesServed_; }
 
  private:
+  // Starts reading a file just opened, from its first byte.
+  void take(int descriptor, std::int64_t length);
   bool fill(std::int64_t from);
   bool buffered(std::int64_t offset) const { return offset >= bufferOffset_ && offset < bufferOffset_ + bufferLength_; }
 
