@@ -54,12 +54,10 @@ std::vector<IndexedPicture> archivePictures(const std::filesystem::path& archive
       reader.loadFrame(frame);
       const FrameImage image = captureFrame(reader.file(), reader.header(), reader.rows()).image;
       if (image.width == 0 || image.height == 0) continue;
-      std::array<bool, kPaletteEntries> used{};
-      for (const int pixel : image.pixels)
-        if (pixel != FrameImage::kTransparent) used[pixel] = true;
+      PictureIndices indices;
+      indices.add(image);
       IndexedPicture picture{image.width, image.height, {}, -1};
-      if (std::count(image.pixels.begin(), image.pixels.end(), FrameImage::kTransparent) > 0)
-        picture.transparent = static_cast<int>(std::find(used.begin(), used.end(), false) - used.begin());
+      if (indices.gaps) picture.transparent = indices.firstUnused().value_or(kPaletteEntries);
       for (const int pixel : image.pixels)
         picture.indices.push_back(
             static_cast<std::uint8_t>(pixel == FrameImage::kTransparent ? picture.transparent : pixel));

@@ -160,7 +160,7 @@ std::optional<std::vector<std::uint8_t>> encodeRowExactly(const FrameImage& pict
   // Past the width only one run draws: the last, which starts inside it.
   int spanStart = rightmost;
   while (spanStart > 0 && columns[spanStart - 1] != FrameImage::kTransparent) --spanStart;
-  const int longestRun = compression == Compression::Rle ? 127 : 255;
+  const int longestRun = compression == Compression::Rle ? kMaxRlePixels : kMaxByte;
   const int lastRunStart = std::max(spanStart, rightmost - longestRun + 1);
   if (spanStart >= width) {
     problem = "the pixels of row " + std::to_string(y) +

@@ -52,9 +52,7 @@ FrameHeaderRead readFrameHeader(InputFile& archive, const ShapeFrameTable& frame
     header = FrameHeader{};
     return FrameHeaderRead::Read;
   }
-  if (header.compression != static_cast<std::int16_t>(Compression::Normal) &&
-      header.compression != static_cast<std::int16_t>(Compression::Rle))
-    return FrameHeaderRead::UnknownCompression;
+  if (!isKnownCompression(header.compression)) return FrameHeaderRead::UnknownCompression;
 
   header.width = archive.readInt16();
   header.height = archive.readInt16();

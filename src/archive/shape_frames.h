@@ -19,6 +19,12 @@ struct ShapeFrameTable {
   std::array<std::int32_t, kShapeFrameCapacity> sizes{};
 };
 
+// The compressions the viewer draws; a frame of any other ends the program.
+constexpr bool isKnownCompression(std::int16_t compression) {
+  return compression == static_cast<std::int16_t>(Compression::Normal) ||
+         compression == static_cast<std::int16_t>(Compression::Rle);
+}
+
 struct FrameHeader {
   std::int16_t compression = 0;
   std::int16_t width = 0;

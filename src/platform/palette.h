@@ -25,6 +25,8 @@ struct RgbColour {
   std::uint8_t red = 0;
   std::uint8_t green = 0;
   std::uint8_t blue = 0;
+
+  constexpr bool operator==(const RgbColour&) const = default;
 };
 
 // The game's palette file: four bytes that are not read, then the palette.

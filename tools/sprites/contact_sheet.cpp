@@ -268,13 +268,8 @@ std::vector<std::uint8_t> pagePng(const Page& page, int scale, ArchiveReader& re
 int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostream& errors) {
   const std::optional<Palette> palette = findPalette(request.gameFolder, errors);
   if (!palette) return 1;
-  const auto path = findArchive(request.gameFolder, request.archive, errors);
-  if (!path) return 1;
   ArchiveReader reader;
-  if (!reader.open(*path)) {
-    errors << "qzgfx-sprites: cannot read " << path->string() << '\n';
-    return 1;
-  }
+  if (!openArchive(request.gameFolder, request.archive, reader, errors)) return 1;
   std::vector<Cell> cells = cellsOf(reader);
   if (cells.empty()) {
     errors << "qzgfx-sprites: " << archivePath(request.archive) << " holds no frame to show\n";
@@ -283,7 +278,6 @@ int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostr
   int entriesDrawn = 0;
   for (std::size_t at = 0; at < cells.size(); ++at) entriesDrawn += at == 0 || cells[at].entry != cells[at - 1].entry;
   const std::vector<Page> pages = paginate(layOut(std::move(cells), request.scale));
-  const std::string outputShown = outputName(request.output.string());
   if (pages.size() > 1 && request.output == kStandardOutputName) {
     errors << "qzgfx-sprites: the contact sheet of " << archivePath(request.archive) << " takes " << pages.size()
            << " pages, and standard output holds one; give a file name\n";
@@ -320,16 +314,13 @@ int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostr
     return true;
   });
   if (!written) return 1;
-  std::string line = "contact sheet of " + archivePath(request.archive) + " written to " + outputShown;
-  if (pages.size() == 1) {
-    line += " (" + std::to_string(pages[0].width) + "x" + std::to_string(pages[0].height) + ")";
-  } else {
-    line = "contact sheet of " + archivePath(request.archive) + " written to " +
-           outputName(pageName(request.output, 0, pages.size()).string()) + " to " +
-           outputName(pageName(request.output, pages.size() - 1, pages.size()).string()) + " (" +
-           std::to_string(pages.size()) + " pages)";
-  }
-  progress.report(line);
+  const std::string where = pages.size() == 1
+                                ? outputName(request.output.string()) + " (" + std::to_string(pages[0].width) + "x" +
+                                      std::to_string(pages[0].height) + ")"
+                                : outputName(pageName(request.output, 0, pages.size()).string()) + " to " +
+                                      outputName(pageName(request.output, pages.size() - 1, pages.size()).string()) +
+                                      " (" + std::to_string(pages.size()) + " pages)";
+  progress.report("contact sheet of " + archivePath(request.archive) + " written to " + where);
   return 0;
 }
 

@@ -19,6 +19,22 @@ int drawnRows(const FrameHeader& header, const RowStartTable& rows) {
   return std::clamp<int>(header.height, 0, rows.rowCount);
 }
 
+void PictureIndices::add(const FrameImage& picture) {
+  for (const int pixel : picture.pixels) {
+    if (pixel == FrameImage::kTransparent) {
+      gaps = true;
+    } else {
+      used[pixel] = true;
+    }
+  }
+}
+
+std::optional<int> PictureIndices::firstUnused() const {
+  const auto unused = std::find(used.begin(), used.end(), false);
+  if (unused == used.end()) return std::nullopt;
+  return static_cast<int>(unused - used.begin());
+}
+
 FramePicture captureFrame(InputFile& archive, const FrameHeader& header, const RowStartTable& rows) {
   const int width = std::max<int>(header.width, 0);
   const int height = drawnRows(header, rows);

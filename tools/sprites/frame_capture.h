@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <optional>
+
 #include "archive/archive_writer.h"
 #include "archive/shape_frames.h"
 #include "platform/binary_file.h"
@@ -22,5 +25,16 @@ struct FramePicture {
 FramePicture captureFrame(InputFile& archive, const FrameHeader& header, const RowStartTable& rows);
 
 int drawnRows(const FrameHeader& header, const RowStartTable& rows);
+
+// The palette indices that pictures use, and whether any has gaps, for an
+// index to stand for the gaps in a file of them.
+struct PictureIndices {
+  std::array<bool, kPaletteEntries> used{};
+  bool gaps = false;
+
+  void add(const FrameImage& picture);
+  // The lowest index no picture uses, if there is one.
+  std::optional<int> firstUnused() const;
+};
 
 }  // namespace qzgfx

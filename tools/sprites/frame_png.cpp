@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <map>
 
+#include "frame_capture.h"
+
 namespace qzgfx {
 namespace {
 
@@ -19,10 +21,6 @@ std::string colourName(const RgbColour& colour) {
   char name[8];
   std::snprintf(name, sizeof name, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
   return name;
-}
-
-bool sameColour(const RgbColour& a, const RgbColour& b) {
-  return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
 std::uint32_t colourKey(const RgbColour& colour) {
@@ -97,7 +95,7 @@ std::optional<FrameImage> pictureOf(const PngImage& png, ColourAt colourAt, cons
   for (std::size_t pixel = 0; pixel < pixelCount && exact; ++pixel) {
     const std::optional<PixelColour> shown = colourAt(pixel);
     if (!shown) return std::nullopt;
-    exact = shown->gap || sameColour(shown->colour, colours[(*indices)[pixel]]);
+    exact = shown->gap || shown->colour == colours[(*indices)[pixel]];
   }
   FrameImage picture(png.width, png.height);
   ColourMap map(colours);
@@ -125,19 +123,12 @@ std::optional<FrameImage> pictureOf(const PngImage& png, ColourAt colourAt, cons
 }  // namespace
 
 FramePng framePng(const FrameImage& picture, const Palette& palette) {
-  std::array<bool, kPaletteEntries> used{};
-  bool hasGaps = false;
-  for (const int pixel : picture.pixels) {
-    if (pixel == FrameImage::kTransparent) {
-      hasGaps = true;
-    } else {
-      used[pixel] = true;
-    }
-  }
+  PictureIndices indicesUsed;
+  indicesUsed.add(picture);
   const auto colours = widenedPalette(palette);
-  const auto unused = std::find(used.begin(), used.end(), false);
+  const std::optional<int> unused = indicesUsed.firstUnused();
   const std::size_t width = static_cast<std::size_t>(picture.width);
-  if (hasGaps && unused == used.end()) {
+  if (indicesUsed.gaps && !unused) {
     PngWriter writer(picture.width, picture.height, PngPixels::Rgba);
     std::vector<std::uint8_t> indices(picture.pixels.size());
     std::transform(picture.pixels.begin(), picture.pixels.end(), indices.begin(),
@@ -158,8 +149,7 @@ FramePng framePng(const FrameImage& picture, const Palette& palette) {
     }
     return {writer.finish(), PictureFormat::Rgba};
   }
-  const std::optional<int> transparent =
-      hasGaps ? std::optional<int>(static_cast<int>(unused - used.begin())) : std::nullopt;
+  const std::optional<int> transparent = indicesUsed.gaps ? unused : std::nullopt;
   PngWriter writer(picture.width, picture.height, PngPixels::Indexed, &colours, transparent);
   std::vector<std::uint8_t> row(width);
   for (int y = 0; y < picture.height; ++y) {

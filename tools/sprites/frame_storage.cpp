@@ -9,14 +9,9 @@ namespace {
 
 constexpr std::size_t kFrameHeaderBytes = 18;
 
-bool canHoldPixels(std::int16_t compression) {
-  return compression == static_cast<std::int16_t>(Compression::Normal) ||
-         compression == static_cast<std::int16_t>(Compression::Rle);
-}
-
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> storedFrameRecord(const FrameFields& fields, const FramePicture* picture,
+std::optional<std::vector<std::uint8_t>> storedFrameRecord(const FrameHeader& fields, const FramePicture* picture,
                                                            std::string& problem, std::string& note) {
   EncodedFrame frame{fields.compression, fields.width, fields.height, fields.xOffset, fields.yOffset, {}, true};
   const int rowsClaimed = std::max<int>(fields.height, 0);
@@ -30,7 +25,7 @@ std::optional<std::vector<std::uint8_t>> storedFrameRecord(const FrameFields& fi
               std::to_string(rowsClaimed);
     return std::nullopt;
   }
-  if (!canHoldPixels(fields.compression)) {
+  if (!isKnownCompression(fields.compression)) {
     if (picture != nullptr) {
       problem = "a frame of compression " + std::to_string(fields.compression) + " holds no picture";
       return std::nullopt;

@@ -5,18 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "archive/shape_frames.h"
 #include "frame_capture.h"
 
 namespace qzgfx {
-
-// A frame's header as an import stores it.
-struct FrameFields {
-  std::int16_t compression = 0;
-  std::int16_t width = 0;
-  std::int16_t height = 0;
-  std::int16_t xOffset = 0;
-  std::int16_t yOffset = 0;
-};
 
 // The record an import stores for a frame that draws its picture exactly,
 // or draws nothing where it has none: a row for each of the frame's rows,
@@ -25,7 +17,7 @@ struct FrameFields {
 // for each in its 64 KiB, the record holds only the 200 the viewer draws,
 // and note says so. Nothing, with the reason in problem, for a record that
 // would not fit or a picture that no rows can draw.
-std::optional<std::vector<std::uint8_t>> storedFrameRecord(const FrameFields& fields, const FramePicture* picture,
+std::optional<std::vector<std::uint8_t>> storedFrameRecord(const FrameHeader& fields, const FramePicture* picture,
                                                            std::string& problem, std::string& note);
 
 }  // namespace qzgfx

@@ -46,12 +46,17 @@ std::vector<std::string> archiveChoices(bool withAll) {
   return choices;
 }
 
-std::optional<std::filesystem::path> findArchive(const std::filesystem::path& gameFolder, std::string_view archiveName,
-                                                 std::ostream& errors) {
+bool openArchive(const std::filesystem::path& gameFolder, std::string_view archiveName, ArchiveReader& reader,
+                 std::ostream& errors) {
   const std::string gameName = archivePath(archiveName);
-  auto path = findGameFile(gameName, gameFolder);
-  if (!path) notFound(gameName, gameFolder, errors);
-  return path;
+  const auto path = findGameFile(gameName, gameFolder);
+  if (!path) {
+    notFound(gameName, gameFolder, errors);
+    return false;
+  }
+  if (reader.open(*path)) return true;
+  errors << "qzgfx-sprites: cannot read " << path->string() << '\n';
+  return false;
 }
 
 std::optional<Palette> findPalette(const std::filesystem::path& gameFolder, std::ostream& errors) {

@@ -24,10 +24,12 @@ std::vector<std::string> archivesNamed(std::string_view choice);
 // command takes every archive at once.
 std::vector<std::string> archiveChoices(bool withAll);
 
-// The game's archive or palette file below its folder; says so on errors
-// when it is not there.
-std::optional<std::filesystem::path> findArchive(const std::filesystem::path& gameFolder, std::string_view archiveName,
-                                                 std::ostream& errors);
+// Opens the game's archive below its folder in reader; says why on errors
+// when it is not there or cannot be read.
+bool openArchive(const std::filesystem::path& gameFolder, std::string_view archiveName, ArchiveReader& reader,
+                 std::ostream& errors);
+// The game's palette below its folder; says why on errors when it is not
+// there or cannot be read.
 std::optional<Palette> findPalette(const std::filesystem::path& gameFolder, std::ostream& errors);
 
 // The archive another reader has open, opened again for a worker thread;

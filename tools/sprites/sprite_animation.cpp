@@ -149,16 +149,12 @@ class ArchiveAnimations {
   AnimationDone animate(InputFile& archive, const AnimationWork& work) const {
     AnimationDone done;
     Rectangle canvas{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    std::array<bool, kPaletteEntries> used{};
-    bool gaps = false;
+    PictureIndices indices;
     std::vector<Rectangle> places;
     for (const AnimationFrame& frame : work.frames) {
       const PlacedPicture picture = placed(archive, frame);
       places.push_back(picture.place);
-      for (const int pixel : picture.picture.image.pixels) {
-        gaps = gaps || pixel == FrameImage::kTransparent;
-        if (pixel != FrameImage::kTransparent) used[pixel] = true;
-      }
+      indices.add(picture.picture.image);
       if (picture.place.empty()) continue;
       canvas = {std::min(canvas.left, picture.place.left), std::min(canvas.top, picture.place.top),
                 std::max(canvas.right, picture.place.right), std::max(canvas.bottom, picture.place.bottom)};
@@ -174,15 +170,16 @@ class ArchiveAnimations {
                            "x" + std::to_string(height) + " pixels, more than an animation holds; left out");
       return done;
     }
+    bool gaps = indices.gaps;
     for (const Rectangle& place : places) {
       gaps = gaps || place.left != canvas.left || place.top != canvas.top || place.right != canvas.right ||
              place.bottom != canvas.bottom;
     }
-    const auto unused = std::find(used.begin(), used.end(), false);
+    const std::optional<int> unused = indices.firstUnused();
     std::optional<int> transparent;
     int gapIndex = kBackgroundIndex;
-    if (gaps && unused != used.end()) {
-      gapIndex = static_cast<int>(unused - used.begin());
+    if (gaps && unused) {
+      gapIndex = *unused;
       transparent = gapIndex;
     } else if (gaps) {
       done.notes.push_back("warning: " + entryName(work.entry) +
@@ -272,12 +269,7 @@ int writeAnimations(const AnimationRequest& request, Progress& progress, std::os
   for (std::size_t at = 0; at < sources.size(); ++at) {
     SourceArchive& source = sources[at];
     source.name = request.archives[at];
-    const auto path = findArchive(request.gameFolder, source.name, errors);
-    if (!path) return 1;
-    if (!source.reader.open(*path)) {
-      errors << "qzgfx-sprites: cannot read " << path->string() << '\n';
-      return 1;
-    }
+    if (!openArchive(request.gameFolder, source.name, source.reader, errors)) return 1;
     // Whether each shape is animated, by where it starts.
     std::unordered_map<FilePosition, bool> shapes;
     for (int entry = range.first; entry <= std::min(range.last, source.reader.entryCount() - 1); ++entry) {

@@ -81,8 +81,7 @@ RecordExport exportRecord(InputFile& archive, const FrameHeader& header, const R
   if (rowCount <= kRowStartCapacity && mostBytes <= kLargestFrameRecord) return made;
   std::string problem;
   std::string note;
-  const FrameFields fields{header.compression, header.width, header.height, header.xOffset, header.yOffset};
-  if (!storedFrameRecord(fields, drawn ? &made.picture : nullptr, problem, note)) made.notCarried = problem;
+  if (!storedFrameRecord(header, drawn ? &made.picture : nullptr, problem, note)) made.notCarried = problem;
   return made;
 }
 
@@ -358,12 +357,7 @@ int exportSprites(const ExportRequest& request, Progress& progress, std::ostream
   const EntryRange range = request.entries.value_or(EntryRange{});
   for (std::size_t at = 0; at < sources.size(); ++at) {
     sources[at].name = request.archives[at];
-    const auto path = findArchive(request.gameFolder, sources[at].name, errors);
-    if (!path) return 1;
-    if (!sources[at].reader.open(*path)) {
-      errors << "qzgfx-sprites: cannot read " << path->string() << '\n';
-      return 1;
-    }
+    if (!openArchive(request.gameFolder, sources[at].name, sources[at].reader, errors)) return 1;
     const ArchiveReader& reader = sources[at].reader;
     for (int entry = range.first; entry <= std::min(range.last, reader.entryCount() - 1); ++entry)
       entriesInAll += reader.isEmpty(entry) ? 0 : 1;

@@ -42,7 +42,7 @@ class Importer {
 
   // The frame's record, built and checked as soon as its picture is read.
   std::optional<std::vector<std::uint8_t>> frameRecord(const ManifestFrame& frame, const std::string& where) {
-    FrameFields fields{frame.compression, static_cast<std::int16_t>(frame.width.value_or(0)),
+    FrameHeader fields{frame.compression, static_cast<std::int16_t>(frame.width.value_or(0)),
                        static_cast<std::int16_t>(frame.height.value_or(0)), frame.xOffset, frame.yOffset};
     std::string problem;
     std::string note;
@@ -74,7 +74,7 @@ class Importer {
 
  private:
   // The picture of a frame, which also gives the sizes the manifest leaves out.
-  std::optional<FramePicture> readPicture(const ManifestFrame& frame, FrameFields& fields, const std::string& place) {
+  std::optional<FramePicture> readPicture(const ManifestFrame& frame, FrameHeader& fields, const std::string& place) {
     const std::filesystem::path path = folder_ / *frame.file;
     const auto bytes = readWholeFile(path);
     if (!bytes) return fail(place, cannotRead(path));

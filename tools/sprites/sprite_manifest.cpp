@@ -54,7 +54,7 @@ OrderedJson frameJson(const ManifestFrame& frame, int frameIndex) {
   object["height"] = frame.height.value_or(0);
   object["xOffset"] = frame.xOffset;
   object["yOffset"] = frame.yOffset;
-  if (frame.compression == kNormal || frame.compression == kRle) {
+  if (isKnownCompression(frame.compression)) {
     object["compression"] = compressionName(frame.compression);
   } else {
     object["compression"] = frame.compression;

@@ -171,17 +171,13 @@ void SdlScreen::present(const Display& display) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (surface == nullptr || !canPaint(*surface)) return;
   const bool whole = followPalette(display, *surface->format) || repaintWanted_ || size != paintedSize_;
-  const ScreenPlacement placement = placementIn({surface->w, surface->h}, shape_);
-  const bool fits = placement.scales.across > 0;
-  if (whole) {
-    blacken(*surface);
-    if (fits) paintScaled(display.pixels(), kWholeScreen, colours_, placement, *surface);
-    SDL_UpdateWindowSurface(window_.get());
-  } else if (const auto part = changedRect(shownPixels_, display.pixels()); part && fits) {
-    paintScaled(display.pixels(), *part, colours_, placement, *surface);
-    const SDL_Rect rect = windowRect(*part, placement);
-    SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
-  }
+  paint(display, *surface, whole, [this](const std::optional<SDL_Rect>& rect) {
+    if (rect) {
+      SDL_UpdateWindowSurfaceRects(window_.get(), &*rect, 1);
+    } else {
+      SDL_UpdateWindowSurface(window_.get());
+    }
+  });
   remember(display, size);
 }
 
@@ -200,17 +196,27 @@ void SdlScreen::presentPastSdl(const Display& display, PixelSize size) {
     }
   }
   const bool whole = followPalette(display, *pastSdl_->format) || fresh || repaintWanted_ || size != paintedSize_;
-  const ScreenPlacement placement = placementIn(part, shape_);
+  paint(display, *pastSdl_, whole, [&](const std::optional<SDL_Rect>& rect) {
+    paintPastSdl(window_.get(), *pastSdl_, rect.value_or(SDL_Rect{0, 0, part.width, part.height}), !rect);
+  });
+  remember(display, size);
+}
+
+// The screen into the pixels of the window's picture: all of it on black
+// borders, or only what changed since the last present. send then passes
+// on the rectangle painted, or nothing for the whole.
+template <typename Send>
+void SdlScreen::paint(const Display& display, SDL_Surface& surface, bool whole, Send send) {
+  const ScreenPlacement placement = placementIn({surface.w, surface.h}, shape_);
   const bool fits = placement.scales.across > 0;
   if (whole) {
-    blacken(*pastSdl_);
-    if (fits) paintScaled(display.pixels(), kWholeScreen, colours_, placement, *pastSdl_);
-    paintPastSdl(window_.get(), *pastSdl_, {0, 0, part.width, part.height}, true);
-  } else if (const auto changed = changedRect(shownPixels_, display.pixels()); changed && fits) {
-    paintScaled(display.pixels(), *changed, colours_, placement, *pastSdl_);
-    paintPastSdl(window_.get(), *pastSdl_, windowRect(*changed, placement), false);
+    blacken(surface);
+    if (fits) paintScaled(display.pixels(), kWholeScreen, colours_, placement, surface);
+    send(std::nullopt);
+  } else if (const auto part = changedRect(shownPixels_, display.pixels()); part && fits) {
+    paintScaled(display.pixels(), *part, colours_, placement, surface);
+    send(windowRect(*part, placement));
   }
-  remember(display, size);
 }
 
 void SdlScreen::remember(const Display& display, PixelSize size) {

@@ -40,10 +40,7 @@ class Sheet {
     const std::uint8_t* pixel = picture_.pixels.data() + 4 * (static_cast<std::size_t>(y) * picture_.width + x);
     return {pixel[0], pixel[1], pixel[2]};
   }
-  bool is(int x, int y, const RgbColour& colour) const {
-    const RgbColour here = at(x, y);
-    return here.red == colour.red && here.green == colour.green && here.blue == colour.blue;
-  }
+  bool is(int x, int y, const RgbColour& colour) const { return at(x, y) == colour; }
   // The first pixel of a colour, row by row from the top.
   Point find(const RgbColour& colour) const {
     for (int y = 0; y < height(); ++y)

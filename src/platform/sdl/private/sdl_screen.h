@@ -43,6 +43,8 @@ class SdlScreen {
   void setVisible(bool visible);
   void present(const Display& display);
   void presentPastSdl(const Display& display, PixelSize size);
+  template <typename Send>
+  void paint(const Display& display, SDL_Surface& surface, bool whole, Send send);
   bool followPalette(const Display& display, const SDL_PixelFormat& format);
   void remember(const Display& display, PixelSize size);
 
