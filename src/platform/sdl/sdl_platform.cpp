@@ -23,10 +23,9 @@ using Clock = sdl::SdlScreen::Clock;
 
 // While the screen changes from one poll to the next (a flashing outline,
 // one colour a poll), a poll that finds no key waits for the monitor's next
-// refresh, so that the eye can follow the colours; while nothing changes it
-// waits a little, so that an idle viewer costs almost no processor time. A
-// key ends either wait at once.
-constexpr auto kIdleWait = std::chrono::milliseconds(10);
+// refresh, so that the eye can follow the colours. While nothing changes it
+// waits for the next event of the window system or a signal, so that an
+// idle viewer costs no processor time at all. A key ends either wait at once.
 
 // SDL from start to end: video is needed, so failing to start it means no
 // window. The window's pixels go to the window system as they are, only the
@@ -45,25 +44,28 @@ class SdlSession {
   ~SdlSession() { SDL_Quit(); }
 };
 
-volatile std::sig_atomic_t hangUpSeen = 0;
+extern "C" void passHangUpOn(int /*signal*/) { std::raise(SIGTERM); }
 
-extern "C" void noteHangUp(int /*signal*/) { hangUpSeen = 1; }
-
-// A closed terminal asks the viewer to close as SDL's own handlers for
-// SIGTERM and SIGINT do: what runs (a batch of saves) finishes, and the
-// program ends as when the window is closed. Left alone where it is ignored
-// (nohup), as SDL leaves those.
+// A closed terminal asks the viewer to close as SIGTERM does: the signal is
+// passed on to SDL's own handler for SIGTERM, which turns it into a close
+// request and wakes a wait for events, so that what runs (a batch of saves)
+// finishes and the program ends as when the window is closed. Left alone
+// where it is ignored (nohup), as SDL leaves SIGTERM, or where SDL does not
+// handle SIGTERM, which would then end the program at once.
 class HangUpHandler {
  public:
   HangUpHandler() {
-    hangUpSeen = 0;
     struct sigaction current {};
+    struct sigaction terminate {};
     if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
-    struct sigaction noting {};
-    noting.sa_handler = noteHangUp;
-    noting.sa_flags = SA_RESTART;
-    sigemptyset(&noting.sa_mask);
-    installed_ = sigaction(SIGHUP, &noting, &previous_) == 0;
+    if (sigaction(SIGTERM, nullptr, &terminate) != 0 || terminate.sa_handler == SIG_DFL ||
+        terminate.sa_handler == SIG_IGN)
+      return;
+    struct sigaction passing {};
+    passing.sa_handler = passHangUpOn;
+    passing.sa_flags = SA_RESTART;
+    sigemptyset(&passing.sa_mask);
+    installed_ = sigaction(SIGHUP, &passing, &previous_) == 0;
   }
   HangUpHandler(const HangUpHandler&) = delete;
   HangUpHandler& operator=(const HangUpHandler&) = delete;
@@ -101,7 +103,6 @@ struct SdlPlatform::State {
   // asked to close; other events (the mouse moving) do not end the wait.
   void waitForKeysUntil(Clock::time_point deadline) {
     for (;;) {
-      if (hangUpSeen != 0) closed = true;
       const auto left = deadline - Clock::now();
       if (!keys.empty() || closed || left <= Clock::duration::zero()) return;
       const auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
@@ -110,6 +111,18 @@ struct SdlPlatform::State {
         handle(event);
         takeQueuedEvents();
       }
+    }
+  }
+
+  // Returns once the window system or a signal has something to say: a key,
+  // a close request, or anything that may ask for the window to be drawn
+  // again, which the next poll does.
+  void waitForEvent() {
+    if (!keys.empty() || closed) return;
+    SDL_Event event;
+    if (SDL_WaitEvent(&event) != 0) {
+      handle(event);
+      takeQueuedEvents();
     }
   }
 
@@ -195,7 +208,11 @@ KeyPress SdlPlatform::pollKey() {
   const std::uint64_t revision = display().pixelRevision() + display().paletteRevision();
   const bool changing = revision != state.revisionAtLastPoll;
   state.revisionAtLastPoll = revision;
-  state.waitForKeysUntil(changing && state.screen ? state.screen->nextRefresh() : Clock::now() + kIdleWait);
+  if (state.screen && (changing || state.screen->behind(display()))) {
+    state.waitForKeysUntil(state.screen->nextRefresh());
+  } else {
+    state.waitForEvent();
+  }
   return state.nextKey();
 }
 

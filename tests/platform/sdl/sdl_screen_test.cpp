@@ -149,7 +149,7 @@ TEST_F(SdlScreenTest, AnExposedWindowIsPaintedAgainBordersAndAll) {
 TEST_F(SdlScreenTest, AScreenThatChangesEveryPollChangesOnceARefresh) {
   showTestScreen();
   platform.pollKey();
-  constexpr int kSteps = 13;
+  constexpr int kSteps = 31;
   const auto start = std::chrono::steady_clock::now();
   for (int step = 0; step < kSteps; ++step) {
     platform.display().plotPixel(0, 0, step % 2 == 0 ? kGreen : kOrange);
@@ -160,7 +160,9 @@ TEST_F(SdlScreenTest, AScreenThatChangesEveryPollChangesOnceARefresh) {
   // The last step is what the window shows.
   EXPECT_TRUE(pollUntil(platform, [] { return squareIs(0, 0, kGreenSeen); }));
 
-  // Keys do not wait for the refresh: far fewer refreshes pass than keys come.
+  // Keys do not wait for the refresh: the same changes with a key waiting
+  // at each poll take a fraction of the half second of refreshes, whatever
+  // else the machine is doing (the polls' own work is the same in both).
   for (int key = 0; key < kSteps; ++key) fixtures::push(fixtures::keyDown(SDLK_RIGHT, SDL_SCANCODE_RIGHT));
   const auto keysStart = std::chrono::steady_clock::now();
   for (int step = 0; step < kSteps; ++step) {
@@ -168,7 +170,7 @@ TEST_F(SdlScreenTest, AScreenThatChangesEveryPollChangesOnceARefresh) {
     EXPECT_EQ(platform.pollKey(), keys::right);
   }
   const std::chrono::duration<double> keysTaken = std::chrono::steady_clock::now() - keysStart;
-  EXPECT_LT(keysTaken.count(), (kSteps - 1) / 60.0);
+  EXPECT_LT(keysTaken.count(), taken.count() / 2);
 }
 
 }  // namespace
