@@ -19,7 +19,7 @@ import time
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 TICKS = os.sysconf("SC_CLK_TCK")
-STORM_KEYS = 400
+STORM_KEYS = 2000
 
 
 def process_seconds(pid):
