@@ -23,9 +23,10 @@ using Clock = sdl::SdlScreen::Clock;
 
 // While the screen changes from one poll to the next (a flashing outline,
 // one colour a poll), a poll that finds no key waits for the monitor's next
-// refresh, so that the eye can follow the colours. While nothing changes it
-// waits for the next event of the window system or a signal, so that an
-// idle viewer costs no processor time at all. A key ends either wait at once.
+// refresh, so that the eye can follow the colours. While nothing changes and
+// nothing has come since the last poll, it waits for the next event of the
+// window system or a signal, so that an idle viewer costs no processor time
+// at all. A key ends either wait at once.
 
 // SDL from start to end: video is needed, so failing to start it means no
 // window. The window's pixels go to the window system as they are, only the
@@ -94,9 +95,10 @@ struct SdlPlatform::State {
 
   // Asks the window system once, then takes what has queued: each
   // SDL_PollEvent would ask it again, which costs an idle viewer its CPU.
-  void handlePendingEvents() {
+  // Returns whether anything had come.
+  bool handlePendingEvents() {
     SDL_PumpEvents();
-    takeQueuedEvents();
+    return takeQueuedEvents();
   }
 
   // Returns at the deadline, or as soon as a key comes or the viewer is
@@ -126,9 +128,14 @@ struct SdlPlatform::State {
     }
   }
 
-  void takeQueuedEvents() {
+  bool takeQueuedEvents() {
+    bool taken = false;
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) handle(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+      handle(event);
+      taken = true;
+    }
+    return taken;
   }
 
   void handle(const SDL_Event& event) {
@@ -203,14 +210,14 @@ SdlPlatform::~SdlPlatform() = default;
 
 KeyPress SdlPlatform::pollKey() {
   State& state = *state_;
-  state.handlePendingEvents();
+  const bool eventsCame = state.handlePendingEvents();
   if (state.screen) state.screen->follow(display());
   const std::uint64_t revision = display().pixelRevision() + display().paletteRevision();
   const bool changing = revision != state.revisionAtLastPoll;
   state.revisionAtLastPoll = revision;
   if (state.screen && (changing || state.screen->behind(display()))) {
     state.waitForKeysUntil(state.screen->nextRefresh());
-  } else {
+  } else if (!eventsCame) {
     state.waitForEvent();
   }
   return state.nextKey();
