@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "libpng_alone.h"
-#include "ordered_jobs.h"
 #include "sprites.h"
+#include "sprites/ordered_jobs.h"
 #include "support/game_folder.h"
 #include "support/sprite_art.h"
 

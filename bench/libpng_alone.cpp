@@ -6,8 +6,8 @@
 #include <set>
 
 #include "archive/archive_reader.h"
-#include "frame_capture.h"
 #include "sprites.h"
+#include "sprites/frame_capture.h"
 
 namespace qzgfx::bench {
 namespace {

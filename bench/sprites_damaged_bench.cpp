@@ -16,8 +16,8 @@
 
 #include "archive/archive_reader.h"
 #include "archive/archive_writer.h"
-#include "demo_art.h"
-#include "demo_palette.h"
+#include "demo/demo_art.h"
+#include "demo/demo_palette.h"
 #include "platform/little_endian.h"
 #include "sprites.h"
 #include "support/game_folder.h"

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "demo_art.h"
+#include "demo/demo_art.h"
 #include "platform/little_endian.h"
 #include "seeds.h"
 #include "support/game_folder.h"

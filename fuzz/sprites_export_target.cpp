@@ -11,8 +11,8 @@
 
 #include "archive/archive_reader.h"
 #include "fuzz_target.h"
-#include "sprite_export.h"
 #include "sprites.h"
+#include "sprites/sprite_export.h"
 #include "support/damaged_archives.h"
 #include "support/decoded_archive.h"
 #include "support/game_folder.h"

@@ -10,7 +10,7 @@
 
 #include "archive/archive_index.h"
 #include "archive/shape_frames.h"
-#include "demo_data.h"
+#include "demo/demo_data.h"
 #include "platform/binary_file.h"
 #include "support/game_folder.h"
 

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "archive/archive_reader.h"
-#include "demo_data.h"
-#include "frame_capture.h"
+#include "demo/demo_data.h"
 #include "icon_picture.h"
 #include "image/png_files.h"
 #include "platform/binary_file.h"
 #include "platform/palette.h"
+#include "sprites/frame_capture.h"
 
 namespace {
 

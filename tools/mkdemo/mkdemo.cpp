@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "demo_data.h"
+#include "demo/demo_data.h"
 #include "platform/command_line.h"
 
 namespace qzgfx {

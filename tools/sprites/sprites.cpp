@@ -5,15 +5,15 @@
 #include <optional>
 
 #include "archive/game_archives.h"
-#include "contact_sheet.h"
-#include "game_sources.h"
-#include "ordered_jobs.h"
 #include "platform/binary_file.h"
 #include "platform/command_line.h"
 #include "platform/text_case.h"
-#include "sprite_animation.h"
-#include "sprite_export.h"
-#include "sprite_import.h"
+#include "sprites/contact_sheet.h"
+#include "sprites/game_sources.h"
+#include "sprites/ordered_jobs.h"
+#include "sprites/sprite_animation.h"
+#include "sprites/sprite_export.h"
+#include "sprites/sprite_import.h"
 
 namespace qzgfx {
 namespace {

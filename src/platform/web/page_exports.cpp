@@ -7,14 +7,14 @@
 #include <system_error>
 
 #include "archive/game_archives.h"
-#include "contact_sheet.h"
-#include "demo_data.h"
-#include "game_sources.h"
+#include "demo/demo_data.h"
 #include "platform/palette.h"
 #include "platform/text_case.h"
 #include "platform/web/zip_folder.h"
-#include "progress.h"
-#include "sprite_export.h"
+#include "sprites/contact_sheet.h"
+#include "sprites/game_sources.h"
+#include "sprites/progress.h"
+#include "sprites/sprite_export.h"
 
 // What the page's buttons ask of the core besides the viewer: the names of
 // the game's files, the demo data, the sprite export and the contact sheet,

@@ -1,4 +1,4 @@
-#include "contact_sheet.h"
+#include "sprites/contact_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string_view>
 
-#include "demo_art.h"
-#include "demo_palette.h"
+#include "demo/demo_art.h"
+#include "demo/demo_palette.h"
 #include "platform/glyphs.h"
-#include "progress.h"
+#include "sprites/progress.h"
 #include "sprites_fixture.h"
 #include "support/game_folder.h"
 

@@ -1,4 +1,4 @@
-#include "ordered_jobs.h"
+#include "sprites/ordered_jobs.h"
 
 #include <gtest/gtest.h>
 

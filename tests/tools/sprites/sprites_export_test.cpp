@@ -8,11 +8,11 @@
 #include <random>
 #include <sstream>
 
-#include "demo_art.h"
-#include "demo_palette.h"
+#include "demo/demo_art.h"
+#include "demo/demo_palette.h"
 #include "odd_archive.h"
 #include "platform/little_endian.h"
-#include "progress.h"
+#include "sprites/progress.h"
 #include "sprites_fixture.h"
 #include "support/game_folder.h"
 #include "support/sprite_art.h"
