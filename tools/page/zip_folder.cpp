@@ -1,4 +1,4 @@
-#include "platform/web/zip_folder.h"
+#include "zip_folder.h"
 
 #include <minizip/zip.h>
 

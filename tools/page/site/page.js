@@ -143,7 +143,7 @@
     return null;
   }
 
-  // Calls one of the core's functions for the page (src/platform/web/page_exports.cpp)
+  // Calls one of the core's functions for the page (tools/page/page_exports.cpp)
   // with text arguments, while the viewer waits. The module's own ccall would
   // take such a call for the end of the viewer's wait.
   function callCore(name, ...texts) {

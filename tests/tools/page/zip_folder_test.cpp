@@ -1,4 +1,4 @@
-#include "platform/web/zip_folder.h"
+#include "zip_folder.h"
 
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>

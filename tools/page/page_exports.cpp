@@ -10,11 +10,11 @@
 #include "demo/demo_data.h"
 #include "platform/palette.h"
 #include "platform/text_case.h"
-#include "platform/web/zip_folder.h"
 #include "sprites/contact_sheet.h"
 #include "sprites/game_sources.h"
 #include "sprites/progress.h"
 #include "sprites/sprite_export.h"
+#include "zip_folder.h"
 
 // What the page's buttons ask of the core besides the viewer: the names of
 // the game's files, the demo data, the sprite export and the contact sheet,
