@@ -18,7 +18,7 @@
 #include "sprites/game_sources.h"
 #include "sprites/ordered_jobs.h"
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 namespace {
 
 constexpr int kPageWidth = 1600;
@@ -324,4 +324,4 @@ int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostr
   return 0;
 }
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

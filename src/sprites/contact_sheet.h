@@ -6,7 +6,7 @@
 
 #include "sprites/progress.h"
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 
 struct SheetRequest {
   std::filesystem::path gameFolder;  // empty for the current folder
@@ -30,4 +30,4 @@ inline constexpr int kLargestSheetScale = 8;
 // failure, which leaves none of the pages it made.
 int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostream& errors);
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 
 bool ExportOutput::makeFolder(const std::filesystem::path& folder) {
   std::error_code error;
@@ -76,4 +76,4 @@ void ExportOutput::takeBack() {
   made_.clear();
 }
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

@@ -11,7 +11,7 @@
 
 #include "platform/binary_file.h"
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 
 // The files and folders an export makes, so that a failure can take them
 // away again. Files may be written on several threads at once, but only a
@@ -51,4 +51,4 @@ class ExportOutput {
   std::vector<std::filesystem::path> made_;
 };
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

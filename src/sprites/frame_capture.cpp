@@ -5,7 +5,7 @@
 #include "archive/frame_canvas.h"
 #include "archive/frame_decoder.h"
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 namespace {
 
 // A row begins a run only inside the width, and no run is longer than 255
@@ -46,4 +46,4 @@ FramePicture captureFrame(InputFile& archive, const FrameHeader& header, const R
   return {canvas.picture(left, right - left + 1), left};
 }
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

@@ -7,7 +7,7 @@
 #include "archive/shape_frames.h"
 #include "platform/binary_file.h"
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 
 // A picture of a frame: the picture's column 0 is the frame's column left.
 struct FramePicture {
@@ -37,4 +37,4 @@ struct PictureIndices {
   std::optional<int> firstUnused() const;
 };
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

@@ -9,7 +9,7 @@
 
 #include "sprites/frame_capture.h"
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 namespace {
 
 constexpr std::uint8_t kOpaque = 255;
@@ -199,4 +199,4 @@ std::optional<FrameImage> framePicture(const PngImage& png, const Palette& palet
   return pictureOf(png, colourAt, indices ? &*indices : nullptr, colours, problem, choices);
 }
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

@@ -9,7 +9,7 @@
 #include "image/png_files.h"
 #include "sprites/sprite_manifest.h"
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 
 // The chunk of an RGBA picture that carries each pixel's palette index, for
 // a palette that holds a colour more than once: a zlib stream of one byte a
@@ -36,4 +36,4 @@ FramePng framePng(const FrameImage& picture, const Palette& palette);
 std::optional<FrameImage> framePicture(const PngImage& png, const Palette& palette, std::string& problem,
                                        std::vector<std::string>& choices);
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

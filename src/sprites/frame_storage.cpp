@@ -4,7 +4,7 @@
 
 #include "archive/shape_frames.h"
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 namespace {
 
 constexpr std::size_t kFrameHeaderBytes = 18;
@@ -60,4 +60,4 @@ std::optional<std::vector<std::uint8_t>> storedFrameRecord(const FrameHeader& fi
   return record;
 }
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

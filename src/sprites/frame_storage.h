@@ -8,7 +8,7 @@
 #include "archive/shape_frames.h"
 #include "sprites/frame_capture.h"
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 
 // The record an import stores for a frame that draws its picture exactly,
 // or draws nothing where it has none: a row for each of the frame's rows,
@@ -20,4 +20,4 @@ namespace qzgfx {
 std::optional<std::vector<std::uint8_t>> storedFrameRecord(const FrameHeader& fields, const FramePicture* picture,
                                                            std::string& problem, std::string& note);
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

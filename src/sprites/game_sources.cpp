@@ -6,7 +6,7 @@
 #include "archive/game_archives.h"
 #include "platform/game_files.h"
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 namespace {
 
 void notFound(std::string_view gameName, const std::filesystem::path& gameFolder, std::ostream& errors) {
@@ -71,4 +71,4 @@ std::optional<Palette> findPalette(const std::filesystem::path& gameFolder, std:
   return palette;
 }
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

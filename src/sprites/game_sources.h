@@ -11,7 +11,7 @@
 #include "platform/binary_file.h"
 #include "platform/palette.h"
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 
 // What --archive takes for every archive at once.
 inline constexpr std::string_view kAllArchives = "all";
@@ -37,4 +37,4 @@ std::optional<Palette> findPalette(const std::filesystem::path& gameFolder, std:
 void openForWorker(InputFile& worker, const InputFile& archive, std::string_view archiveName);
 void openForWorker(ArchiveReader& worker, const ArchiveReader& archive, std::string_view archiveName);
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 
 // The page is built without threads: there every job runs on the caller's,
 // and nothing of the threads is built in.
@@ -167,4 +167,4 @@ class OrderedJobs {
   bool stopping_ = false;
 };
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

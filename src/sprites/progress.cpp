@@ -1,6 +1,6 @@
 #include "sprites/progress.h"
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 
 Progress::Progress(std::ostream& errors, bool quiet, Clock::duration interval)
     : errors_(errors), quiet_(quiet), interval_(interval) {}
@@ -23,4 +23,4 @@ void Progress::report(std::string_view line) {
   if (!quiet_) errors_ << "qzgfx-sprites: " << line << '\n';
 }
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string_view>
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 
 // Tells on standard error how far a long run has got, as entries done of
 // entries in all, no more often than every interval; says nothing when quiet.
@@ -28,4 +28,4 @@ class Progress {
   int entriesDone_ = 0;
 };
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

@@ -16,7 +16,7 @@
 #include "sprites/game_sources.h"
 #include "sprites/ordered_jobs.h"
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 namespace {
 
 // The viewer's background colour, which gaps are shown in where no index is free.
@@ -295,4 +295,4 @@ int writeAnimations(const AnimationRequest& request, Progress& progress, std::os
   return written ? 0 : 1;
 }
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

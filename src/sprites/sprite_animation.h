@@ -9,7 +9,7 @@
 #include "sprites/progress.h"
 #include "sprites/sprite_export.h"
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 
 struct AnimationRequest {
   std::filesystem::path gameFolder;  // empty for the current folder
@@ -42,4 +42,4 @@ inline constexpr int kLargestAnimationScale = 8;
 // of the files it made.
 int writeAnimations(const AnimationRequest& request, Progress& progress, std::ostream& errors);
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

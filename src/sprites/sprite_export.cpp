@@ -19,7 +19,7 @@
 #include "sprites/ordered_jobs.h"
 #include "sprites/sprite_manifest.h"
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 namespace {
 
 struct SourceArchive {
@@ -381,4 +381,4 @@ int exportSprites(const ExportRequest& request, Progress& progress, std::ostream
   return kSomeFramesNotCarried;
 }
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

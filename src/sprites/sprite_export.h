@@ -9,7 +9,7 @@
 #include "archive/archive_index.h"
 #include "sprites/progress.h"
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 
 struct EntryRange {
   int first = 0;
@@ -48,4 +48,4 @@ inline constexpr int kSomeFramesNotCarried = 3;
 // does, which the manifest marks and errors tells frame by frame.
 int exportSprites(const ExportRequest& request, Progress& progress, std::ostream& errors);
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

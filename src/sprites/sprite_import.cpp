@@ -13,7 +13,7 @@
 #include "sprites/frame_storage.h"
 #include "sprites/sprite_manifest.h"
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 namespace {
 
 // Positions in the archive are 32-bit signed numbers.
@@ -184,4 +184,4 @@ int importSprites(const std::filesystem::path& manifestPath, const std::filesyst
   return 0;
 }
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

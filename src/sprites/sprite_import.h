@@ -5,7 +5,7 @@
 
 #include "sprites/progress.h"
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 
 // Builds an archive from a manifest that an export wrote and the PNGs it
 // names, edited or not: each picture's indices (or, for a PNG of colours,
@@ -17,4 +17,4 @@ namespace qzgfx {
 int importSprites(const std::filesystem::path& manifestPath, const std::filesystem::path& output, Progress& progress,
                   std::ostream& errors);
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

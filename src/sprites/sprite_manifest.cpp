@@ -10,7 +10,7 @@
 #include "archive/shape_frames.h"
 #include "image/png_files.h"
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 namespace {
 
 using Json = nlohmann::json;
@@ -500,4 +500,4 @@ bool ManifestFile::readEntries(const std::function<bool(ManifestEntry&&)>& take,
   return read && !stopped;
 }
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

@@ -10,7 +10,7 @@
 #include "platform/binary_file.h"
 #include "platform/palette.h"
 
-namespace qzgfx {
+namespace qzgfx::sprites {
 
 // How an exported frame's picture is stored: palette indices, or RGBA for a
 // frame that uses all 256 colours and has gaps, leaving no index free to
@@ -89,4 +89,4 @@ class ManifestFile {
 // "Normal" or "RLE", or the number of any other compression.
 std::string compressionName(std::int16_t compression);
 
-}  // namespace qzgfx
+}  // namespace qzgfx::sprites

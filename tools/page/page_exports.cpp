@@ -59,13 +59,13 @@ EMSCRIPTEN_KEEPALIVE int qzgfxWriteDemo(const char* folder) {
 // What `qzgfx-sprites export --archive all` writes, as sprites/... in one zip.
 EMSCRIPTEN_KEEPALIVE int qzgfxExportSprites(const char* gameFolder, const char* zipPath) {
   removeExport();
-  qzgfx::Progress progress(std::cerr, true);
-  const qzgfx::ExportRequest request{
-      gameFolder, qzgfx::archivesNamed(qzgfx::kAllArchives), {}, kExportFolder / "sprites"};
+  qzgfx::sprites::Progress progress(std::cerr, true);
+  const qzgfx::sprites::ExportRequest request{
+      gameFolder, qzgfx::sprites::archivesNamed(qzgfx::sprites::kAllArchives), {}, kExportFolder / "sprites"};
   // A frame that an import would not bring back exactly is told on standard
   // error; the rest of the export is still worth its zip.
-  const int status = qzgfx::exportSprites(request, progress, std::cerr);
-  const bool done = (status == 0 || status == qzgfx::kSomeFramesNotCarried) && zipped(kExportFolder, zipPath);
+  const int status = qzgfx::sprites::exportSprites(request, progress, std::cerr);
+  const bool done = (status == 0 || status == qzgfx::sprites::kSomeFramesNotCarried) && zipped(kExportFolder, zipPath);
   removeExport();
   return done ? 0 : 1;
 }
@@ -80,8 +80,8 @@ EMSCRIPTEN_KEEPALIVE int qzgfxWriteContactSheet(const char* gameFolder, const ch
     std::cerr << "No archive is called " << archiveName << '\n';
     return 1;
   }
-  qzgfx::Progress progress(std::cerr, true);
-  return qzgfx::writeContactSheet({gameFolder, std::string(archive->name), pngPath}, progress, std::cerr);
+  qzgfx::sprites::Progress progress(std::cerr, true);
+  return qzgfx::sprites::writeContactSheet({gameFolder, std::string(archive->name), pngPath}, progress, std::cerr);
 }
 
 EMSCRIPTEN_KEEPALIVE int qzgfxZipFolder(const char* folder, const char* zipPath) {

@@ -31,12 +31,12 @@ std::optional<int> entryNumber(std::string_view digits) {
 }
 
 // "5" or "5-12".
-std::optional<EntryRange> entryRange(std::string_view text) {
+std::optional<sprites::EntryRange> entryRange(std::string_view text) {
   const auto dash = text.find('-');
   const auto first = entryNumber(text.substr(0, dash));
   const auto last = dash == std::string_view::npos ? first : entryNumber(text.substr(dash + 1));
   if (!first || !last || *last < *first) return std::nullopt;
-  return EntryRange{*first, *last};
+  return sprites::EntryRange{*first, *last};
 }
 
 // "shapes|gumps|fonts", as the help shows what an option takes.
@@ -68,12 +68,12 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   exporting->add_option("--game", gameFolder, "the game's folder, the one that holds STATIC (default: here)")
       ->option_text("DIR");
   exporting->add_option("--archive", archive, "the archive to export (default: all)")
-      ->check(CLI::IsMember(archiveChoices(true)))
-      ->option_text(choiceList(archiveChoices(true)));
+      ->check(CLI::IsMember(sprites::archiveChoices(true)))
+      ->option_text(choiceList(sprites::archiveChoices(true)));
   exporting->add_option("--entries", entries, "only the entries N to M, or N alone")->option_text("N-M");
   bool force = false;
   exporting->add_flag("--force", force, "replace an export of the same archive that OUT holds, edits and all");
-  int jobs = machineCores();
+  int jobs = sprites::machineCores();
   const std::string jobsHelp =
       "the threads to work on (default: the machine's cores, here " + std::to_string(jobs) + ")";
   exporting->add_option("--jobs", jobs, jobsHelp)->check(CLI::Range(1, kMostJobs))->option_text("N");
@@ -84,11 +84,11 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   sheet->add_option("--game", gameFolder, "the game's folder, the one that holds STATIC (default: here)")
       ->option_text("DIR");
   sheet->add_option("--archive", archive, "the archive to show (default: shapes)")
-      ->check(CLI::IsMember(archiveChoices(false)))
-      ->option_text(choiceList(archiveChoices(false)));
+      ->check(CLI::IsMember(sprites::archiveChoices(false)))
+      ->option_text(choiceList(sprites::archiveChoices(false)));
   int scale = 1;
   sheet->add_option("--scale", scale, "draw every frame N times larger (default: 1)")
-      ->check(CLI::Range(1, kLargestSheetScale))
+      ->check(CLI::Range(1, sprites::kLargestSheetScale))
       ->option_text("N");
   sheet->add_option("--jobs", jobs, jobsHelp)->check(CLI::Range(1, kMostJobs))->option_text("N");
   sheet
@@ -104,14 +104,14 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   animating->add_option("--game", gameFolder, "the game's folder, the one that holds STATIC (default: here)")
       ->option_text("DIR");
   animating->add_option("--archive", archive, "the archive to animate (default: shapes)")
-      ->check(CLI::IsMember(archiveChoices(true)))
-      ->option_text(choiceList(archiveChoices(true)));
+      ->check(CLI::IsMember(sprites::archiveChoices(true)))
+      ->option_text(choiceList(sprites::archiveChoices(true)));
   animating->add_option("--entries", entries, "only the entries N to M, or N alone")->option_text("N-M");
   animating->add_option("--fps", framesPerSecond, "frames a second (default: 8)")
-      ->check(CLI::Range(kFewestFramesPerSecond, kMostFramesPerSecond))
+      ->check(CLI::Range(sprites::kFewestFramesPerSecond, sprites::kMostFramesPerSecond))
       ->option_text("F");
   animating->add_option("--scale", scale, "draw every frame N times larger (default: 1)")
-      ->check(CLI::Range(1, kLargestAnimationScale))
+      ->check(CLI::Range(1, sprites::kLargestAnimationScale))
       ->option_text("N");
   animating->add_flag("--force", force, "replace the animations of the same archive that OUT holds");
   animating->add_option("--jobs", jobs, jobsHelp)->check(CLI::Range(1, kMostJobs))->option_text("N");
@@ -125,8 +125,8 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   importing->add_option("OUT.FLX", archiveFile, "the archive to write, or - for standard output")->required();
 
   if (const auto status = parseCommandLine(app, arguments, output, errors)) return *status;
-  Progress progress(errors, quiet);
-  std::optional<EntryRange> range;
+  sprites::Progress progress(errors, quiet);
+  std::optional<sprites::EntryRange> range;
   if (!entries.empty()) {
     range = entryRange(entries);
     if (!range) {
@@ -136,17 +136,22 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
     }
   }
   if (animating->parsed()) {
-    const AnimationRequest request{
-        gameFolder,      archivesNamed(archive.empty() ? kGameArchives[0].contents : std::string_view(archive)),
-        range,           animationFolder,
-        framesPerSecond, scale,
-        force,           jobs};
-    return writeAnimations(request, progress, errors);
+    const sprites::AnimationRequest request{
+        gameFolder,
+        sprites::archivesNamed(archive.empty() ? kGameArchives[0].contents : std::string_view(archive)),
+        range,
+        animationFolder,
+        framesPerSecond,
+        scale,
+        force,
+        jobs};
+    return sprites::writeAnimations(request, progress, errors);
   }
   if (exporting->parsed()) {
-    ExportRequest request{gameFolder, archivesNamed(archive.empty() ? kAllArchives : std::string_view(archive)),
-                          {},         exportFolder,
-                          force,      jobs};
+    sprites::ExportRequest request{
+        gameFolder, sprites::archivesNamed(archive.empty() ? sprites::kAllArchives : std::string_view(archive)),
+        {},         exportFolder,
+        force,      jobs};
     if (!entries.empty()) {
       const auto range = entryRange(entries);
       if (!range) {
@@ -156,7 +161,7 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
       }
       request.entries = *range;
     }
-    return exportSprites(request, progress, errors);
+    return sprites::exportSprites(request, progress, errors);
   }
   if (sheet->parsed()) {
     // The sheet is a PNG: a name that says otherwise would mislead.
@@ -167,12 +172,13 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
              << sheetFile << "'\n";
       return kUsageError;
     }
-    return writeContactSheet(
-        {gameFolder, archivesNamed(archive.empty() ? kGameArchives[0].contents : std::string_view(archive)).front(),
+    return sprites::writeContactSheet(
+        {gameFolder,
+         sprites::archivesNamed(archive.empty() ? kGameArchives[0].contents : std::string_view(archive)).front(),
          sheetFile, scale, jobs},
         progress, errors);
   }
-  return importSprites(manifestFile, archiveFile, progress, errors);
+  return sprites::importSprites(manifestFile, archiveFile, progress, errors);
 }
 
 }  // namespace qzgfx

@@ -216,9 +216,10 @@ TEST_F(ContactSheetPagesTest, ASheetOfManyFramesComesOnNumberedPagesOfWholeFrame
 // Every entry is counted once, as the page that ends it is written.
 TEST_F(ContactSheetPagesTest, TheProgressCountsEachEntryOnceAcrossThePages) {
   std::ostringstream errors;
-  Progress progress(errors, false, std::chrono::seconds(0));
+  sprites::Progress progress(errors, false, std::chrono::seconds(0));
   const fixtures::InFolder in(game.path());
-  ASSERT_EQ(writeContactSheet({{}, "QZSHAPES", "out/sheet.png", kScale, 4}, progress, errors), 0) << errors.str();
+  ASSERT_EQ(sprites::writeContactSheet({{}, "QZSHAPES", "out/sheet.png", kScale, 4}, progress, errors), 0)
+      << errors.str();
   std::string expected;
   for (int done = 1; done <= kEntries; ++done)
     expected += "qzgfx-sprites: " + std::to_string(done) + " of " + std::to_string(kEntries) + " entries\n";
