@@ -46,6 +46,7 @@ Step OpenArchive(Viewer& viewer) {
   state.shown.frameIndex = 0;
   if (!viewer.archive.hasImages()) return endWithMessage(viewer, {path + " holds no images!"});
   state.shown.direction = 1;
+  viewer.platform.archiveShown(state.archive->name);
   return Step::LoadShape;
 }
 

@@ -46,8 +46,9 @@ BmpHeader prepareBmpHeader(const Viewer& viewer) {
 
 BmpWrite writeBmpFile(Viewer& viewer, const BmpHeader& header, std::string_view name) {
   const SaveArea& area = viewer.state.view.saveArea;
+  const std::filesystem::path path = fileSystemName(name);
   OutputFile bmp;
-  if (!bmp.create(fileSystemName(name), StreamTarget::Refused)) return BmpWrite::FileFailed;
+  if (!bmp.create(path, StreamTarget::Refused)) return BmpWrite::FileFailed;
   bmp.write(header.leadingBytes);
 
   const int imageBytes = viewer.display.saveRegion(area.x1, area.y1, area.x1 + header.width - 1,
@@ -75,7 +76,9 @@ BmpWrite writeBmpFile(Viewer& viewer, const BmpHeader& header, std::string_view 
     return BmpWrite::CaptureFailed;
   }
   capture.close();
-  return bmp.commit() ? BmpWrite::Written : BmpWrite::FileFailed;
+  if (!bmp.commit()) return BmpWrite::FileFailed;
+  viewer.platform.fileSaved(path);
+  return BmpWrite::Written;
 }
 
 void showWriteFailure(Viewer& viewer, BmpWrite result, std::string_view name) {

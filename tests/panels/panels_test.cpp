@@ -196,6 +196,15 @@ TEST_F(PanelTest, AMissingArchiveIsRefusedAndTheShownOneStays) {
   EXPECT_EQ(after.screen().pixels(), shown.screen().pixels());
 }
 
+// The back end hears of each archive once it is open and shown; one the
+// menu refuses is not shown.
+TEST_F(PanelTest, TheBackEndHearsOfEachArchiveShown) {
+  const auto run = runViewerIn(folder, pressing({kMenu, KeyPress::character('2'), kMenu, KeyPress::character('3'),
+                                                 keys::enter, kMenu, KeyPress::character('1')}));
+  EXPECT_EQ(run.trimmedText(24), "Type: 1/2  Frame: 0/1");
+  EXPECT_EQ(run.platform->archivesShown(), (std::vector<std::string>{"QZSHAPES", "QZGUMPS", "QZSHAPES"}));
+}
+
 // A closed window inside any modal loop ends the program at once, as Esc in
 // the key loop does.
 class ClosedInsideTest : public PanelTest, public ::testing::WithParamInterface<ClosingCase> {};

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-namespace qzgfx::web {
+namespace qzgfx::buttons {
 namespace {
 
 struct ZipCloser {
@@ -89,4 +89,4 @@ bool zipFolder(const std::filesystem::path& folder, const std::filesystem::path&
   return false;
 }
 
-}  // namespace qzgfx::web
+}  // namespace qzgfx::buttons

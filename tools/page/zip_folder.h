@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-namespace qzgfx::web {
+namespace qzgfx::buttons {
 
 // Writes every regular file below folder into a new zip file, each under its
 // path below folder ("sprites/QZSHAPES.json"), in name order, so that one
@@ -10,4 +10,4 @@ namespace qzgfx::web {
 // be read or the zip cannot be written.
 bool zipFolder(const std::filesystem::path& folder, const std::filesystem::path& zipPath);
 
-}  // namespace qzgfx::web
+}  // namespace qzgfx::buttons

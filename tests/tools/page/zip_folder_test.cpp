@@ -9,7 +9,7 @@
 
 #include "support/game_folder.h"
 
-namespace qzgfx::web {
+namespace qzgfx::buttons {
 namespace {
 
 using Members = std::map<std::string, std::vector<std::uint8_t>>;
@@ -55,4 +55,4 @@ TEST(ZipFolderTest, LeavesNoZipWhenTheFolderOrTheZipCannotBeHad) {
 }
 
 }  // namespace
-}  // namespace qzgfx::web
+}  // namespace qzgfx::buttons
