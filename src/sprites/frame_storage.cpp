@@ -2,14 +2,10 @@
 
 #include <algorithm>
 
+#include "archive/archive_layout.h"
 #include "archive/shape_frames.h"
 
 namespace qzgfx::sprites {
-namespace {
-
-constexpr std::size_t kFrameHeaderBytes = 18;
-
-}  // namespace
 
 std::optional<std::vector<std::uint8_t>> storedFrameRecord(const FrameHeader& fields, const FramePicture* picture,
                                                            std::string& problem, std::string& note) {
@@ -18,7 +14,7 @@ std::optional<std::vector<std::uint8_t>> storedFrameRecord(const FrameHeader& fi
   const int pictureRows = picture != nullptr ? picture->image.height : 0;
   // The offsets alone of so many rows would not fit.
   const bool onlyDrawnRows = rowsClaimed > kRowStartCapacity && pictureRows <= kRowStartCapacity &&
-                             kFrameHeaderBytes + 2 * static_cast<std::size_t>(rowsClaimed) > kLargestFrameRecord;
+                             kRowOffsetsOffset + 2 * static_cast<std::size_t>(rowsClaimed) > kLargestFrameRecord;
   int rows = onlyDrawnRows ? kRowStartCapacity : rowsClaimed;
   if (pictureRows > rowsClaimed) {
     problem = "the picture has " + std::to_string(pictureRows) + " rows, more than the frame's " +

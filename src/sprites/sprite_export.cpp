@@ -8,6 +8,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "archive/archive_layout.h"
 #include "archive/archive_reader.h"
 #include "archive/game_archives.h"
 #include "platform/binary_file.h"
@@ -76,8 +77,9 @@ RecordExport exportRecord(InputFile& archive, const FrameHeader& header, const R
   // The import's own storing, tried where the rows might not fit: it tells
   // whether the frame comes back.
   const int rowCount = std::max<int>(header.height, 0);
-  const std::size_t mostBytes = 18 + static_cast<std::size_t>(rowCount) *
-                                         (2 + longestDrawnRowBytes(drawn ? made.picture.image.width : header.width));
+  const std::size_t mostBytes =
+      kRowOffsetsOffset +
+      static_cast<std::size_t>(rowCount) * (2 + longestDrawnRowBytes(drawn ? made.picture.image.width : header.width));
   if (rowCount <= kRowStartCapacity && mostBytes <= kLargestFrameRecord) return made;
   std::string problem;
   std::string note;
