@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/game_files.h"
+#include "common/game_files.h"
 #include "platform/palette.h"
 #include "viewer/exits.h"
 #include "viewer/view_area.h"

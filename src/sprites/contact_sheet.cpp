@@ -9,9 +9,9 @@
 
 #include "archive/archive_reader.h"
 #include "archive/game_archives.h"
+#include "common/command_line.h"
 #include "image/png_files.h"
 #include "platform/binary_file.h"
-#include "platform/command_line.h"
 #include "platform/glyphs.h"
 #include "sprites/export_output.h"
 #include "sprites/frame_capture.h"

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "archive/game_archives.h"
-#include "platform/game_files.h"
+#include "common/game_files.h"
 
 namespace qzgfx::sprites {
 namespace {

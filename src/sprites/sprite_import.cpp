@@ -7,8 +7,8 @@
 
 #include "archive/archive_writer.h"
 #include "archive/shape_frames.h"
+#include "common/command_line.h"
 #include "platform/binary_file.h"
-#include "platform/command_line.h"
 #include "sprites/frame_png.h"
 #include "sprites/frame_storage.h"
 #include "sprites/sprite_manifest.h"

@@ -2,8 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "common/command_line.h"
 #include "demo/demo_data.h"
-#include "platform/command_line.h"
 
 namespace qzgfx {
 

@@ -5,9 +5,9 @@
 #include <system_error>
 
 #include "archive/game_archives.h"
-#include "platform/game_files.h"
+#include "common/game_files.h"
+#include "common/text_case.h"
 #include "platform/palette.h"
-#include "platform/text_case.h"
 
 namespace qzgfx::buttons {
 namespace {

@@ -7,10 +7,10 @@
 #include <system_error>
 
 #include "archive/game_archives.h"
+#include "common/text_case.h"
 #include "demo/demo_data.h"
 #include "game_intake.h"
 #include "platform/binary_file.h"
-#include "platform/text_case.h"
 #include "sprites/contact_sheet.h"
 #include "sprites/game_sources.h"
 #include "sprites/progress.h"

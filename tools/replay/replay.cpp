@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "common/command_line.h"
 #include "platform/binary_file.h"
-#include "platform/command_line.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
 #include "platform/program.h"

@@ -1,11 +1,11 @@
-#include "platform/game_files.h"
+#include "common/game_files.h"
 
 #include <algorithm>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "platform/text_case.h"
+#include "common/text_case.h"
 
 namespace qzgfx {
 namespace {
