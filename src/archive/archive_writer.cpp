@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "common/palette_file.h"
 #include "platform/little_endian.h"
 
 namespace qzgfx {
@@ -299,8 +300,8 @@ std::optional<std::vector<std::vector<std::uint8_t>>> encodeDrawing(const FrameI
 }
 
 std::vector<std::uint8_t> buildPaletteFile(std::span<const std::uint8_t, kPaletteBytes> palette) {
-  std::vector<std::uint8_t> file(4 + palette.size(), 0);
-  std::copy(palette.begin(), palette.end(), file.begin() + 4);
+  std::vector<std::uint8_t> file(kPaletteFileBytes, 0);
+  std::copy(palette.begin(), palette.end(), file.begin() + kPaletteDataOffset);
   return file;
 }
 

@@ -2,11 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "common/version.h"
 #include "platform/binary_file.h"
 
 namespace qzgfx {
 
-std::string versionLine(const std::string& program) { return program + " " + QZGFX_VERSION; }
+std::string versionLine(const std::string& program) { return program + " " + std::string(kVersion); }
 
 std::string outputName(const std::string& path) { return path == kStandardOutputName ? "standard output" : path; }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/game_files.h"
-#include "platform/palette.h"
+#include "common/palette_file.h"
 #include "viewer/exits.h"
 #include "viewer/view_area.h"
 

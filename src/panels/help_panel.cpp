@@ -4,6 +4,7 @@
 #include <string>
 
 #include "archive/game_archives.h"
+#include "common/version.h"
 #include "panels/panel.h"
 #include "platform/colours.h"
 
@@ -24,7 +25,7 @@ std::string capitalised(std::string text) {
 }  // namespace
 
 void HelpPanel(ModalScreen& screen, std::span<const std::string_view> keyLines) {
-  static const std::array<std::string, 3> kTitleLines = {"QZGFX 1.0", "Graphics viewer for QZ",
+  static const std::array<std::string, 3> kTitleLines = {std::string(kViewerTitle), "Graphics viewer for QZ",
                                                          capitalised(archiveContentsList())};
   Display& display = screen.display;
   openPanel(screen, kHelpRect, true);

@@ -5,6 +5,7 @@
 
 #include "archive/game_archives.h"
 #include "common/game_files.h"
+#include "common/palette_file.h"
 
 namespace qzgfx::sprites {
 namespace {

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "archive/archive_reader.h"
+#include "common/palette_file.h"
 #include "demo/demo_data.h"
 #include "icon_picture.h"
 #include "image/png_files.h"
 #include "platform/binary_file.h"
-#include "platform/palette.h"
 #include "sprites/frame_capture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "archive/game_archives.h"
 #include "common/game_files.h"
+#include "common/palette_file.h"
 #include "common/text_case.h"
-#include "platform/palette.h"
 
 namespace qzgfx::buttons {
 namespace {
