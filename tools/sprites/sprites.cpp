@@ -46,6 +46,45 @@ std::string choiceList(const std::vector<std::string>& choices) {
   return list;
 }
 
+// What the commands share, each option declared once here and given to the
+// commands that take it.
+struct SharedOptions {
+  std::string gameFolder;
+  std::string archive;
+  std::string entries;
+  int scale = 1;
+  bool force = false;
+  int jobs = sprites::machineCores();
+  std::string jobsHelp = "the threads to work on (default: the machine's cores, here " + std::to_string(jobs) + ")";
+
+  void addGame(CLI::App& command) {
+    command.add_option("--game", gameFolder, "the game's folder, the one that holds STATIC (default: here)")
+        ->option_text("DIR");
+  }
+  // what: "the archive to export (default: all)"; withAll: whether "all" may be named.
+  void addArchive(CLI::App& command, const std::string& what, bool withAll) {
+    const std::vector<std::string> choices = sprites::archiveChoices(withAll);
+    command.add_option("--archive", archive, what)->check(CLI::IsMember(choices))->option_text(choiceList(choices));
+  }
+  void addEntries(CLI::App& command) {
+    command.add_option("--entries", entries, "only the entries N to M, or N alone")->option_text("N-M");
+  }
+  void addScale(CLI::App& command, int largest) {
+    command.add_option("--scale", scale, "draw every frame N times larger (default: 1)")
+        ->check(CLI::Range(1, largest))
+        ->option_text("N");
+  }
+  void addForce(CLI::App& command, const std::string& what) { command.add_flag("--force", force, what); }
+  void addJobs(CLI::App& command) {
+    command.add_option("--jobs", jobs, jobsHelp)->check(CLI::Range(1, kMostJobs))->option_text("N");
+  }
+
+  // The archives --archive named, or those of the command's default.
+  std::vector<std::string> archives(std::string_view unlessNamed) const {
+    return sprites::archivesNamed(archive.empty() ? unlessNamed : std::string_view(archive));
+  }
+};
+
 }  // namespace
 
 int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, std::ostream& output) {
@@ -59,38 +98,23 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   app.require_subcommand(1);
   // The options of the program may also come after the command.
   app.fallthrough();
+  SharedOptions shared;
 
-  std::string gameFolder;
-  std::string archive;
-  std::string entries;
   std::string exportFolder = "sprites";
   CLI::App* exporting = app.add_subcommand("export", "write every frame as a PNG, and a JSON manifest per archive");
-  exporting->add_option("--game", gameFolder, "the game's folder, the one that holds STATIC (default: here)")
-      ->option_text("DIR");
-  exporting->add_option("--archive", archive, "the archive to export (default: all)")
-      ->check(CLI::IsMember(sprites::archiveChoices(true)))
-      ->option_text(choiceList(sprites::archiveChoices(true)));
-  exporting->add_option("--entries", entries, "only the entries N to M, or N alone")->option_text("N-M");
-  bool force = false;
-  exporting->add_flag("--force", force, "replace an export of the same archive that OUT holds, edits and all");
-  int jobs = sprites::machineCores();
-  const std::string jobsHelp =
-      "the threads to work on (default: the machine's cores, here " + std::to_string(jobs) + ")";
-  exporting->add_option("--jobs", jobs, jobsHelp)->check(CLI::Range(1, kMostJobs))->option_text("N");
+  shared.addGame(*exporting);
+  shared.addArchive(*exporting, "the archive to export (default: all)", true);
+  shared.addEntries(*exporting);
+  shared.addForce(*exporting, "replace an export of the same archive that OUT holds, edits and all");
+  shared.addJobs(*exporting);
   exporting->add_option("OUT", exportFolder, "the folder to write to (default: sprites)");
 
   std::string sheetFile;
   CLI::App* sheet = app.add_subcommand("sheet", "write a contact sheet of every frame of one archive");
-  sheet->add_option("--game", gameFolder, "the game's folder, the one that holds STATIC (default: here)")
-      ->option_text("DIR");
-  sheet->add_option("--archive", archive, "the archive to show (default: shapes)")
-      ->check(CLI::IsMember(sprites::archiveChoices(false)))
-      ->option_text(choiceList(sprites::archiveChoices(false)));
-  int scale = 1;
-  sheet->add_option("--scale", scale, "draw every frame N times larger (default: 1)")
-      ->check(CLI::Range(1, sprites::kLargestSheetScale))
-      ->option_text("N");
-  sheet->add_option("--jobs", jobs, jobsHelp)->check(CLI::Range(1, kMostJobs))->option_text("N");
+  shared.addGame(*sheet);
+  shared.addArchive(*sheet, "the archive to show (default: shapes)", false);
+  shared.addScale(*sheet, sprites::kLargestSheetScale);
+  shared.addJobs(*sheet);
   sheet
       ->add_option("OUT.png", sheetFile,
                    "the PNG to write, or - for standard output; a sheet of several pages is written as OUT-001.png, "
@@ -101,20 +125,15 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   double framesPerSecond = 8;
   CLI::App* animating =
       app.add_subcommand("anim", "write each entry of more than one frame as an animated GIF that loops");
-  animating->add_option("--game", gameFolder, "the game's folder, the one that holds STATIC (default: here)")
-      ->option_text("DIR");
-  animating->add_option("--archive", archive, "the archive to animate (default: shapes)")
-      ->check(CLI::IsMember(sprites::archiveChoices(true)))
-      ->option_text(choiceList(sprites::archiveChoices(true)));
-  animating->add_option("--entries", entries, "only the entries N to M, or N alone")->option_text("N-M");
+  shared.addGame(*animating);
+  shared.addArchive(*animating, "the archive to animate (default: shapes)", true);
+  shared.addEntries(*animating);
   animating->add_option("--fps", framesPerSecond, "frames a second (default: 8)")
       ->check(CLI::Range(sprites::kFewestFramesPerSecond, sprites::kMostFramesPerSecond))
       ->option_text("F");
-  animating->add_option("--scale", scale, "draw every frame N times larger (default: 1)")
-      ->check(CLI::Range(1, sprites::kLargestAnimationScale))
-      ->option_text("N");
-  animating->add_flag("--force", force, "replace the animations of the same archive that OUT holds");
-  animating->add_option("--jobs", jobs, jobsHelp)->check(CLI::Range(1, kMostJobs))->option_text("N");
+  shared.addScale(*animating, sprites::kLargestAnimationScale);
+  shared.addForce(*animating, "replace the animations of the same archive that OUT holds");
+  shared.addJobs(*animating);
   animating->add_option("OUT", animationFolder, "the folder to write to, as OUT/QZSHAPES/0005.gif")->required();
 
   std::string manifestFile;
@@ -127,40 +146,24 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   if (const auto status = parseCommandLine(app, arguments, output, errors)) return *status;
   sprites::Progress progress(errors, quiet);
   std::optional<sprites::EntryRange> range;
-  if (!entries.empty()) {
-    range = entryRange(entries);
+  if (!shared.entries.empty()) {
+    range = entryRange(shared.entries);
     if (!range) {
       errors << "qzgfx-sprites: --entries takes N or N-M, entry numbers from 0 to " << kArchiveIndexCapacity - 1
-             << ", not '" << entries << "'\n";
+             << ", not '" << shared.entries << "'\n";
       return kUsageError;
     }
   }
+  const std::string_view shapes = kGameArchives[0].contents;
   if (animating->parsed()) {
     const sprites::AnimationRequest request{
-        gameFolder,
-        sprites::archivesNamed(archive.empty() ? kGameArchives[0].contents : std::string_view(archive)),
-        range,
-        animationFolder,
-        framesPerSecond,
-        scale,
-        force,
-        jobs};
+        shared.gameFolder, shared.archives(shapes), range, animationFolder, framesPerSecond, shared.scale, shared.force,
+        shared.jobs};
     return sprites::writeAnimations(request, progress, errors);
   }
   if (exporting->parsed()) {
-    sprites::ExportRequest request{
-        gameFolder, sprites::archivesNamed(archive.empty() ? sprites::kAllArchives : std::string_view(archive)),
-        {},         exportFolder,
-        force,      jobs};
-    if (!entries.empty()) {
-      const auto range = entryRange(entries);
-      if (!range) {
-        errors << "qzgfx-sprites: --entries takes N or N-M, entry numbers from 0 to " << kArchiveIndexCapacity - 1
-               << ", not '" << entries << "'\n";
-        return kUsageError;
-      }
-      request.entries = *range;
-    }
+    const sprites::ExportRequest request{
+        shared.gameFolder, shared.archives(sprites::kAllArchives), range, exportFolder, shared.force, shared.jobs};
     return sprites::exportSprites(request, progress, errors);
   }
   if (sheet->parsed()) {
@@ -173,10 +176,7 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
       return kUsageError;
     }
     return sprites::writeContactSheet(
-        {gameFolder,
-         sprites::archivesNamed(archive.empty() ? kGameArchives[0].contents : std::string_view(archive)).front(),
-         sheetFile, scale, jobs},
-        progress, errors);
+        {shared.gameFolder, shared.archives(shapes).front(), sheetFile, shared.scale, shared.jobs}, progress, errors);
   }
   return sprites::importSprites(manifestFile, archiveFile, progress, errors);
 }
