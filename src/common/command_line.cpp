@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "common/version.h"
-#include "platform/binary_file.h"
+#include "platform/output_file.h"
 
 namespace qzgfx {
 

@@ -1,6 +1,6 @@
 #include "common/palette_file.h"
 
-#include "platform/binary_file.h"
+#include "platform/input_file.h"
 
 namespace qzgfx {
 namespace {

@@ -6,7 +6,7 @@
 #include "panels/colour_picker.h"
 #include "panels/info_panel.h"
 #include "panels/status_prompt.h"
-#include "platform/binary_file.h"
+#include "platform/input_file.h"
 #include "viewer/view_area.h"
 
 namespace qzgfx {

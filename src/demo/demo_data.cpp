@@ -8,7 +8,7 @@
 
 #include "demo/demo_art.h"
 #include "demo/demo_palette.h"
-#include "platform/binary_file.h"
+#include "platform/output_file.h"
 
 namespace qzgfx {
 

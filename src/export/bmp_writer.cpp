@@ -6,8 +6,10 @@
 
 #include "export/tones.h"
 #include "panels/status_prompt.h"
-#include "platform/binary_file.h"
 #include "platform/cp437.h"
+#include "platform/input_file.h"
+#include "platform/output_file.h"
+#include "platform/working_file.h"
 #include "viewer/capture_file.h"
 #include "viewer/view_area.h"
 

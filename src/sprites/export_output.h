@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/binary_file.h"
+#include "platform/output_file.h"
 
 namespace qzgfx::sprites {
 

@@ -5,7 +5,7 @@
 
 #include "archive/archive_writer.h"
 #include "archive/shape_frames.h"
-#include "platform/binary_file.h"
+#include "platform/input_file.h"
 
 namespace qzgfx::sprites {
 

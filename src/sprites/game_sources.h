@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "archive/archive_reader.h"
-#include "platform/binary_file.h"
+#include "platform/input_file.h"
 #include "platform/palette.h"
 
 namespace qzgfx::sprites {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/binary_file.h"
+#include "platform/input_file.h"
 #include "platform/palette.h"
 
 namespace qzgfx::sprites {

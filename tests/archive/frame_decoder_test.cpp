@@ -13,6 +13,7 @@
 #include "archive/archive_layout.h"
 #include "archive/frame_canvas.h"
 #include "platform/little_endian.h"
+#include "platform/output_file.h"
 #include "support/game_folder.h"
 
 namespace qzgfx {

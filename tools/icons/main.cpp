@@ -17,7 +17,7 @@
 #include "demo/demo_data.h"
 #include "icon_picture.h"
 #include "image/png_files.h"
-#include "platform/binary_file.h"
+#include "platform/output_file.h"
 #include "sprites/frame_capture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "common/text_case.h"
 #include "demo/demo_data.h"
 #include "game_intake.h"
-#include "platform/binary_file.h"
+#include "platform/input_file.h"
 #include "sprites/contact_sheet.h"
 #include "sprites/game_sources.h"
 #include "sprites/progress.h"

@@ -7,7 +7,7 @@
 #include "archive/game_archives.h"
 #include "common/command_line.h"
 #include "common/text_case.h"
-#include "platform/binary_file.h"
+#include "platform/output_file.h"
 #include "sprites/contact_sheet.h"
 #include "sprites/game_sources.h"
 #include "sprites/ordered_jobs.h"

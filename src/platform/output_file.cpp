@@ -1,8 +1,7 @@
-#include "platform/binary_file.h"
+#include "platform/output_file.h"
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -14,121 +13,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/private/posix_files.h"
+
 namespace qzgfx {
-
-InputFile::~InputFile() { close(); }
-
-bool InputFile::open(const std::filesystem::path& path) {
-  close();
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return false;
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(descriptor);
-    return false;
-  }
-  take(descriptor, status.st_size);
-  return true;
-}
-
-bool InputFile::openSameFile(const InputFile& other) {
-  close();
-  if (other.descriptor_ < 0) return false;
-  // Reads name their offsets (pread), so the two readers never move each other.
-  const int descriptor = ::fcntl(other.descriptor_, F_DUPFD_CLOEXEC, 0);
-  if (descriptor < 0) return false;
-  take(descriptor, other.length_);
-  return true;
-}
-
-void InputFile::take(int descriptor, std::int64_t length) {
-  descriptor_ = descriptor;
-  length_ = length;
-  offset_ = 0;
-  pastEnd_ = false;
-  bytesServed_ = 0;
-  bufferOffset_ = 0;
-  bufferLength_ = 0;
-}
-
-void InputFile::close() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-  descriptor_ = -1;
-  length_ = 0;
-  bufferLength_ = 0;
-}
-
-bool InputFile::fill(std::int64_t from) {
-  bufferOffset_ = from;
-  bufferLength_ = 0;
-  while (bufferLength_ < kBufferBytes) {
-    const ssize_t got = ::pread(descriptor_, buffer_.data() + bufferLength_, kBufferBytes - bufferLength_,
-                                bufferOffset_ + bufferLength_);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    bufferLength_ += got;
-  }
-  return bufferLength_ > 0;
-}
-
-std::uint8_t InputFile::readByte() {
-  const std::int64_t offset = offset_++;
-  if (offset < 0 || offset >= length_ || descriptor_ < 0) {
-    pastEnd_ = true;
-    return 0;
-  }
-  if (!buffered(offset) && !fill(offset)) {
-    pastEnd_ = true;
-    return 0;
-  }
-  ++bytesServed_;
-  return buffer_[offset - bufferOffset_];
-}
-
-std::uint16_t InputFile::readUInt16() {
-  const std::uint16_t low = readByte();
-  const std::uint16_t high = readByte();
-  return static_cast<std::uint16_t>(low | (high << 8));
-}
-
-std::int32_t InputFile::readInt32() {
-  std::uint32_t value = 0;
-  for (int shift = 0; shift < 32; shift += 8) value |= static_cast<std::uint32_t>(readByte()) << shift;
-  return static_cast<std::int32_t>(value);
-}
-
-std::size_t InputFile::read(std::span<std::uint8_t> bytes) {
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const auto wanted = static_cast<std::int64_t>(bytes.size() - got);
-    // A reader stepping backwards gets the bytes before these in the same
-    // refill, so that reading rows last row first costs no more than forwards.
-    if (offset_ >= 0 && offset_ < bufferOffset_ && offset_ < length_ && descriptor_ >= 0)
-      fill(std::min(offset_, std::max<std::int64_t>(0, offset_ + wanted - kBufferBytes)));
-    const std::span<const std::uint8_t> buffered = peek(wanted);
-    if (buffered.empty()) break;
-    std::copy(buffered.begin(), buffered.end(), bytes.begin() + static_cast<std::ptrdiff_t>(got));
-    consume(std::ssize(buffered));
-    got += buffered.size();
-  }
-  if (got < bytes.size()) {
-    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got), bytes.end(), 0);
-    offset_ += static_cast<std::int64_t>(bytes.size() - got);
-    pastEnd_ = true;
-  }
-  return got;
-}
-
-void InputFile::skip(int count) { offset_ += count; }
-
-std::span<const std::uint8_t> InputFile::peek(std::int64_t count) {
-  if (count <= 0 || offset_ < 0 || offset_ >= length_ || descriptor_ < 0) return {};
-  if (!buffered(offset_) && !fill(offset_)) return {};
-  const std::int64_t at = offset_ - bufferOffset_;
-  return std::span<const std::uint8_t>(buffer_).subspan(static_cast<std::size_t>(at),
-                                                        static_cast<std::size_t>(std::min(count, bufferLength_ - at)));
-}
-
 namespace {
 
 // The final name stays free until the rename, and a name of its own keeps
@@ -137,11 +24,9 @@ constexpr unsigned kTemporaryNameTries = 100;
 // Outputs being written at once, on several threads, start their tries at
 // different names rather than all trying the same ones in turn.
 std::atomic<unsigned> temporaryFilesOpen{0};
+
 // As many links as the system itself follows in one name.
 constexpr int kMostLinks = 40;
-// Another program may take the working file away between its open and its
-// lock; each try waits for that program to let go.
-constexpr int kWorkingFileTries = 100;
 
 // What stands at a name that an output is to be written to.
 enum class FinalName { Free = 0, RegularFile = 1, Stream = 2, Link = 3, Refused = 4 };
@@ -179,17 +64,6 @@ std::optional<std::filesystem::path> followLinks(std::filesystem::path path) {
   return std::nullopt;
 }
 
-bool writeAll(int descriptor, std::span<const std::uint8_t> bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t put = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    written += static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
 int connectToSocket(const std::filesystem::path& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -217,11 +91,6 @@ bool unnamedFilesCanBeNamed() {
   return false;
 #endif
 }
-
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// The errors of a file system that keeps no locks at all.
-bool noLocksHere(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL; }
 
 }  // namespace
 
@@ -415,81 +284,6 @@ bool writeWholeFile(const std::filesystem::path& path, std::span<const std::uint
   if (!file.create(path, streams)) return false;
   file.write(bytes);
   return file.commit();
-}
-
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {
-  InputFile file;
-  if (!file.open(path)) return std::nullopt;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.length()));
-  if (file.read(bytes) != bytes.size()) return std::nullopt;
-  return bytes;
-}
-
-bool WorkingFile::open(const std::filesystem::path& path, bool create) {
-  close();
-  for (int attempt = 0; attempt < kWorkingFileTries; ++attempt) {
-    struct stat named {};
-    const bool exists = ::lstat(path.c_str(), &named) == 0;
-    if (exists && !S_ISREG(named.st_mode)) return false;
-    if (!exists && (errno != ENOENT || !create)) return false;
-    if (exists && named.st_nlink > 1 && ::unlink(path.c_str()) != 0) return false;
-    const int descriptor =
-        ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
-    if (descriptor < 0) return false;
-    struct stat opened {};
-    if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-      ::close(descriptor);
-      return false;
-    }
-    int locked = -1;
-    do {
-      locked = ::flock(descriptor, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    // A file system that keeps no locks still gives the file, as before
-    // there were locks: only two programs in one folder on it go without turns.
-    if (locked != 0 && !noLocksHere(errno)) {
-      ::close(descriptor);
-      return false;
-    }
-    // The file is ours if the name still leads to it, alone, once it is locked.
-    if (::lstat(path.c_str(), &named) == 0 && sameFile(named, opened) && named.st_nlink == 1) {
-      descriptor_ = descriptor;
-      path_ = path;
-      return true;
-    }
-    ::close(descriptor);
-  }
-  return false;
-}
-
-bool WorkingFile::overwrite(std::initializer_list<std::span<const std::uint8_t>> parts) const {
-  if (descriptor_ < 0 || ::ftruncate(descriptor_, 0) != 0 || ::lseek(descriptor_, 0, SEEK_SET) != 0) return false;
-  bool written = true;
-  for (const auto part : parts) written = written && writeAll(descriptor_, part);
-  return written;
-}
-
-void WorkingFile::remove() {
-  struct stat named {};
-  struct stat opened {};
-  if (descriptor_ >= 0 && ::fstat(descriptor_, &opened) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
-      sameFile(named, opened))
-    ::unlink(path_.c_str());
-  close();
-}
-
-void WorkingFile::close() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-  descriptor_ = -1;
-}
-
-bool isReadableFile(const std::filesystem::path& path) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (descriptor < 0) return false;
-  struct stat status {};
-  const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-  ::close(descriptor);
-  return regular;
 }
 
 }  // namespace qzgfx
