@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "panels/help_panel.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/screen_text.h"
 #include "support/export_support.h"
 #include "support/game_folder.h"
 
@@ -108,6 +112,35 @@ TEST_F(PanelTest, HelpListsEveryKeyAtItsRowAndColumn) {
   EXPECT_EQ(run.pixel(65, 32 + 1), 15);  // the F of F1
   EXPECT_EQ(run.pixel(63, 7), 0);
   EXPECT_EQ(run.pixel(62, 6), 15);
+}
+
+// The room the key table is held to is the panel's: as many lines as it
+// says, each as wide as it says, stand in the box under the titles, and the
+// last on row 24 leaves the screen unscrolled; the box's outline follows
+// the last character of each.
+TEST(HelpPanelTest, HoldsAsManyLinesOfAsManyCharactersAsItsRoomSays) {
+  // No keys: the panel's wait finds them run out, and the screen is kept as the panel shows it.
+  HeadlessPlatform platform;
+  platform.display().enterGraphicsMode();
+  RegionBuffer buffer{};
+  ModalLoop keys(platform);
+  ModalScreen screen{platform.display(), buffer, keys};
+  std::vector<std::string> lines;
+  for (int line = 0; line < kHelpPanelKeyRows; ++line)
+    lines.push_back(std::string(kHelpPanelLineColumns - 1, 'W') + static_cast<char>('a' + line));
+  const std::vector<std::string_view> shownLines(lines.begin(), lines.end());
+  HelpPanel(screen, shownLines);
+  const Display& shown = platform.finalScreen();
+  // Unscrolled: the title is still on its row.
+  EXPECT_NE(screenTextRow(shown, 2).find("QZGFX 1.0"), std::string::npos);
+  for (int line = 0; line < kHelpPanelKeyRows; ++line) {
+    std::string cells;
+    for (int column = 9; column <= 9 + kHelpPanelLineColumns; ++column)
+      cells += static_cast<char>(readGraphicsCell(shown, 5 + line, column).value_or('?'));
+    EXPECT_EQ(cells, lines[line] + "?") << "row " << 5 + line;
+  }
+  EXPECT_EQ(shown.pixel(256, 100), 15);
+  EXPECT_EQ(shown.pixel(100, 192), 15);
 }
 
 TEST_F(PanelTest, InfoShowsTheFactsOfTheFrameWithNegativeCoordinates) {
