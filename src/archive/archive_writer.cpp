@@ -4,7 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "common/palette_file.h"
+#include "archive/palette_file.h"
 #include "platform/little_endian.h"
 
 namespace qzgfx {

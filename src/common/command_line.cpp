@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include "common/version.h"
-#include "platform/output_file.h"
 
 namespace qzgfx {
 

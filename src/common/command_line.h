@@ -3,6 +3,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace CLI {
@@ -10,6 +11,10 @@ class App;
 }
 
 namespace qzgfx {
+
+// The name that stands for standard output where a command-line tool writes
+// one file.
+inline constexpr std::string_view kStandardOutputName = "-";
 
 // The status of a program that ends on an argument it does not understand.
 inline constexpr int kUsageError = 2;

@@ -6,6 +6,9 @@
 
 namespace qzgfx {
 
+// The game's palette file, by the game's name for it.
+inline constexpr std::string_view kPaletteGameName = "STATIC\\QZPAL.PAL";
+
 // Finds a game file named as the game names it ("STATIC\QZPAL.PAL") below
 // the game's folder, the current folder unless another is given: "\"
 // separates folders. Each part but the last must be a folder and the last a

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "archive/palette_file.h"
 #include "common/game_files.h"
-#include "common/palette_file.h"
 #include "viewer/exits.h"
 #include "viewer/view_area.h"
 

@@ -6,17 +6,14 @@
 #include <functional>
 #include <optional>
 #include <span>
-#include <string_view>
+
+#include "common/command_line.h"
 
 namespace qzgfx {
 
 // What an output does with a device, a pipe or a socket at its name: the
 // command-line tools write into it as a stream; the viewer's saves refuse it.
 enum class StreamTarget { Written = 0, Refused = 1 };
-
-// The name that stands for standard output where a command-line tool writes
-// one file.
-inline constexpr std::string_view kStandardOutputName = "-";
 
 // Every output of every program, by what stands at its name when it is made:
 // - nothing, or a regular file the user may write: the new file is written

@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "archive/game_archives.h"
+#include "archive/palette_file.h"
 #include "common/game_files.h"
-#include "common/palette_file.h"
 
 namespace qzgfx::sprites {
 namespace {

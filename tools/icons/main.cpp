@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "archive/archive_reader.h"
-#include "common/palette_file.h"
+#include "archive/palette_file.h"
 #include "demo/demo_data.h"
 #include "icon_picture.h"
 #include "image/png_files.h"

@@ -6,7 +6,6 @@
 
 #include "archive/game_archives.h"
 #include "common/game_files.h"
-#include "common/palette_file.h"
 #include "common/text_case.h"
 
 namespace qzgfx::buttons {

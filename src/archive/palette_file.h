@@ -3,14 +3,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/palette.h"
 
 namespace qzgfx {
 
-// The game's palette file: four bytes that are not read, then the palette.
-inline constexpr std::string_view kPaletteGameName = "STATIC\\QZPAL.PAL";
+// The game's palette file (common/game_files.h names it): four bytes that
+// are not read, then the palette.
 inline constexpr int kPaletteDataOffset = 4;
 
 // The bytes of a whole palette file.

@@ -1,4 +1,4 @@
-#include "common/palette_file.h"
+#include "archive/palette_file.h"
 
 #include "platform/input_file.h"
 
