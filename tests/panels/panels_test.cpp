@@ -125,9 +125,8 @@ TEST(HelpPanelTest, HoldsAsManyLinesOfAsManyCharactersAsItsRoomSays) {
   RegionBuffer buffer{};
   ModalLoop keys(platform);
   ModalScreen screen{platform.display(), buffer, keys};
-  std::vector<std::string> lines;
-  for (int line = 0; line < kHelpPanelKeyRows; ++line)
-    lines.push_back(std::string(kHelpPanelLineColumns - 1, 'W') + static_cast<char>('a' + line));
+  std::vector<std::string> lines(kHelpPanelKeyRows, std::string(kHelpPanelLineColumns - 1, 'W'));
+  for (int line = 0; line < kHelpPanelKeyRows; ++line) lines[line] += static_cast<char>('a' + line);
   const std::vector<std::string_view> shownLines(lines.begin(), lines.end());
   HelpPanel(screen, shownLines);
   const Display& shown = platform.finalScreen();

@@ -1,8 +1,8 @@
 // The bridge to the page's program (qzgfx.js: the viewer, its back end and
 // the engines, built for the browser): the page's parts answer the calls
-// that the program makes (tools/page/main.cpp, src/platform/web/page.cpp),
-// and call the program's functions for the page's buttons
-// (tools/page/page_exports.cpp).
+// that the program makes (tools/page/game_choice.cpp and the back end's
+// src/platform/web/page.cpp), and call the program's functions for the
+// page's buttons (tools/page/page_exports.cpp).
 
 let program = null;
 
