@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +172,14 @@ TEST_P(BmpNameTest, TheFileIsNamedAsTypedWithBmpAdded) {
   EXPECT_EQ(run.platform->soundLog(), std::vector<std::string>{"37 1"});
 }
 
+// The back end hears of the file by the name it was saved under, in the
+// file system's letters, once it is complete.
+TEST_P(BmpNameTest, TheBackEndHearsOfTheFileByItsName) {
+  std::filesystem::create_directory(folder.path() / "sub");
+  const auto run = runViewerIn(folder, savingAs(GetParam().typed));
+  EXPECT_EQ(run.platform->savedFiles(), std::vector<std::filesystem::path>{GetParam().fileName});
+}
+
 INSTANTIATE_TEST_SUITE_P(Names, BmpNameTest,
                          ::testing::Values(NameCase{"Plain", "PIC", "PIC.BMP"},
                                            NameCase{"WithAnExtension", "A.BMP", "A.BMP.BMP"},
@@ -187,6 +196,14 @@ TEST_F(BmpWriterTest, SavingTwiceUnderOneNameLeavesOnlyTheSecondFile) {
   const std::vector<std::uint8_t> pixels = bmpPixelsTopDown(folder.readFile("TWICE.BMP"));
   EXPECT_EQ(pixels[(5 - 1) * 318 + (160 - 1)], 15);
   EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"STATIC", "TWICE.BMP"}));
+}
+
+// Each save is told, a second one under the same name too; one that could
+// not be written is not.
+TEST_F(BmpWriterTest, TheBackEndHearsOfEachSaveThatWasWritten) {
+  const auto run = runViewerIn(
+      folder, joined({savingAs("nowhere/pic"), pressing({keys::enter}), savingAs("TWICE"), savingAs("TWICE")}));
+  EXPECT_EQ(run.platform->savedFiles(), (std::vector<std::filesystem::path>{"TWICE.BMP", "TWICE.BMP"}));
 }
 
 // The lines and the box are part of the picture, under the frame.

@@ -2,8 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "demo_data.h"
-#include "platform/command_line.h"
+#include "common/command_line.h"
+#include "demo/demo_data.h"
 
 namespace qzgfx {
 

@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
+#include "common/text_case.h"
 #include "image/bmp_format.h"
 #include "image/png_files.h"
-#include "platform/binary_file.h"
 #include "platform/headless/screen_text.h"
-#include "platform/text_case.h"
+#include "platform/output_file.h"
 
 namespace qzgfx {
 namespace {

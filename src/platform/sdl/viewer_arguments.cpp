@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <system_error>
 
-#include "platform/command_line.h"
+#include "common/command_line.h"
 #include "platform/sdl/private/window_layout.h"
 
 namespace qzgfx {
