@@ -5,12 +5,17 @@
 #include <cstdint>
 #include <span>
 
-// The system calls that the output file and the working file both make.
+#include "platform/output_folder.h"
+
+// The system calls that the output file, the output folder and the working
+// file share.
 namespace qzgfx {
 
 // Writes all the bytes, going on after an interrupted write.
 bool writeAll(int descriptor, std::span<const std::uint8_t> bytes);
 
 bool sameFile(const struct stat& a, const struct stat& b);
+
+FileIdentity identityOf(const struct stat& status);
 
 }  // namespace qzgfx
