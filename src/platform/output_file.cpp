@@ -232,7 +232,7 @@ bool OutputFile::nameUnnamed() {
     return ::linkat(AT_FDCWD, opened.c_str(), folder_->descriptor_, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
   };
   if (nameWasFree_ && linkTo(name_)) {
-    placed_ = PlacedFile{folder_, name_, {}, false, nullptr, {}};
+    placed_ = PlacedFile{folder_, name_, {}, false, nullptr, {}, {}};
     return true;
   }
   // A file to be replaced, or a name taken since it was looked at, gets a
@@ -293,13 +293,13 @@ bool OutputFile::putInPlace() {
   // renames (the browser's), gets it.
 #ifdef RENAME_NOREPLACE
   if (nameWasFree_ && ::renameat2(folder, temporary_.c_str(), folder, name_.c_str(), RENAME_NOREPLACE) == 0) {
-    placed_ = PlacedFile{folder_, name_, {}, false, nullptr, {}};
+    placed_ = PlacedFile{folder_, name_, {}, false, nullptr, {}, {}};
     return true;
   }
 #endif
   const FinalName finalName = lookAt(folder, name_);
   if (finalName != FinalName::Free && finalName != FinalName::RegularFile) return false;
-  PlacedFile placed{folder_, name_, {}, finalName == FinalName::RegularFile, nullptr, {}};
+  PlacedFile placed{folder_, name_, {}, finalName == FinalName::RegularFile, nullptr, {}, {}};
   if (placed.replaced && keepIn_ && !keepReplaced(placed)) return false;
   if (::renameat(folder, temporary_.c_str(), folder, name_.c_str()) != 0) {
     if (placed.keptFolder) placed.keptFolder->moveBack(placed.keptName, *folder_, name_, std::nullopt);
@@ -317,6 +317,7 @@ bool OutputFile::keepReplaced(PlacedFile& placed) {
       if (folder_->moveFile(name_, *keepIn_, kept)) {
         placed.keptFolder = keepIn_;
         placed.keptName = kept;
+        placed.keptIdentity = keepIn_->fileAt(kept).value_or(FileIdentity{});
         return true;
       }
       if (errno != EEXIST) break;
@@ -330,6 +331,7 @@ bool OutputFile::keepReplaced(PlacedFile& placed) {
     if (folder_->moveFile(name_, *folder_, kept)) {
       placed.keptFolder = folder_;
       placed.keptName = kept;
+      placed.keptIdentity = folder_->fileAt(kept).value_or(FileIdentity{});
       return true;
     }
     if (errno != EEXIST) return false;

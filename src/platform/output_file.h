@@ -28,6 +28,7 @@ struct PlacedFile {
   // The file it replaced, where it was kept.
   std::shared_ptr<const OutputFolder> keptFolder;
   std::string keptName;
+  FileIdentity keptIdentity;
 };
 
 // Every output of every program, by what stands at its name when it is made:

@@ -155,6 +155,10 @@ bool OutputFolder::moveBack(const std::string& name, const OutputFolder& to, con
   return free && ::renameat(descriptor_, name.c_str(), to.descriptor_, toName.c_str()) == 0;
 }
 
+bool OutputFolder::removeFolder(const std::string& name) const {
+  return ::unlinkat(descriptor_, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
 void OutputFolder::removeIfMade() const {
   if (!parent_) return;
   struct stat status {};

@@ -70,6 +70,8 @@ class OutputFolder : public std::enable_shared_from_this<OutputFolder> {
   // the file given there (if there is one), and over nothing else.
   bool moveBack(const std::string& name, const OutputFolder& to, const std::string& toName,
                 const std::optional<FileIdentity>& over) const;
+  // Takes the empty folder of the name away.
+  bool removeFolder(const std::string& name) const;
   // Takes the folder away where it is one that open or folderIn made and it
   // is empty, and then the folders above that they made for it.
   void removeIfMade() const;

@@ -14,6 +14,8 @@
 #include "platform/glyphs.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
+#include "platform/output_folder.h"
+#include "platform/stop_request.h"
 #include "sprites/export_output.h"
 #include "sprites/frame_capture.h"
 #include "sprites/game_sources.h"
@@ -288,25 +290,44 @@ int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostr
   progress.start(entriesDrawn);
   const Colours colours = widenedPalette(*palette);
   ExportOutput output(errors);
+  const bool toStandardOutput = request.output == kStandardOutputName;
   const bool written = output.keepIf([&] {
+    std::optional<OutputPlace> place;
+    if (!toStandardOutput) {
+      const auto folder = OutputFolder::open(request.output.parent_path(), false);
+      if (!folder) return output.cannotWrite(outputName(request.output.string()));
+      const std::string mark = request.output.stem().string() + ".sheet-unfinished";
+      if (folder->standing(mark) != OutputFolder::Standing::Nothing)
+        errors << "qzgfx-sprites: " << folder->pathOf(mark).string()
+               << ": a contact sheet that was stopped before it was done left its pages partly written; they are "
+                  "written again\n";
+      place = output.mark(folder, mark);
+      if (!place) return false;
+    }
     OrderedJobs<ArchiveReader, std::optional<std::filesystem::path>> workers(
         request.jobs, [&](ArchiveReader& own) { openForWorker(own, reader, request.archive); });
     // Each page comes back as the name it could not be written under, or as nothing.
     std::size_t taken = 0;
     auto takePage = [&] {
       const std::optional<std::filesystem::path> notWritten = workers.takeOldest();
+      if (stopRequested()) return false;
       if (notWritten) return output.cannotWrite(outputName(notWritten->string()));
       const int entriesEnded = pages[taken++].entriesEnded;
       for (int entry = 0; entry < entriesEnded; ++entry) progress.entryDone();
       return true;
     };
     for (std::size_t at = 0; at < pages.size(); ++at) {
+      if (stopRequested()) return false;
       while (workers.full())
         if (!takePage()) return false;
       const std::filesystem::path name = pageName(request.output, at, pages.size());
       workers.add([&, at, name](ArchiveReader& own) -> std::optional<std::filesystem::path> {
+        if (stopRequested()) return name;
         const std::vector<std::uint8_t> file = pagePng(pages[at], request.scale, own, colours);
-        if (file.empty() || !output.write(name, file)) return name;
+        const bool pageWritten =
+            !file.empty() && (place ? output.write(*place, name.filename().string(), file)
+                                    : writeWholeFile(name, file, StreamTarget::Written));
+        if (!pageWritten) return name;
         return std::nullopt;
       });
     }

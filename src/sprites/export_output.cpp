@@ -1,37 +1,65 @@
 #include "sprites/export_output.h"
 
+#include <cerrno>
 #include <exception>
 #include <string>
 #include <system_error>
 
-namespace qzgfx::sprites {
+#include "platform/stop_request.h"
 
-bool ExportOutput::makeFolder(const std::filesystem::path& folder) {
-  std::error_code error;
-  std::vector<std::filesystem::path> missing;
-  for (std::filesystem::path at = folder; !at.empty() && !std::filesystem::exists(at, error); at = at.parent_path()) {
-    missing.push_back(at);
-    if (at == at.parent_path()) break;
+namespace qzgfx::sprites {
+namespace {
+
+std::string reason(int error) { return error != 0 ? ": " + std::generic_category().message(error) : std::string(); }
+
+}  // namespace
+
+std::shared_ptr<const OutputFolder> ExportOutput::openFolder(const std::filesystem::path& path) {
+  errno = 0;
+  auto folder = OutputFolder::open(path, true);
+  if (!folder) {
+    errors_ << "qzgfx-sprites: cannot make the folder " << path.string() << reason(errno) << '\n';
+    return nullptr;
   }
-  std::filesystem::create_directories(folder, error);
-  {
-    const std::lock_guard lock(madeMutex_);
-    made_.insert(made_.end(), missing.rbegin(), missing.rend());
-  }
-  if (!error && std::filesystem::is_directory(folder, error)) return true;
-  errors_ << "qzgfx-sprites: cannot make the folder " << folder.string()
-          << (error ? ": " + error.message() : std::string()) << '\n';
-  return false;
+  const std::lock_guard lock(madeMutex_);
+  folders_.push_back(folder);
+  return folder;
 }
 
-bool ExportOutput::write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+std::shared_ptr<const OutputFolder> ExportOutput::openFolder(const std::shared_ptr<const OutputFolder>& in,
+                                                             const std::string& name) {
+  errno = 0;
+  auto folder = in->folderIn(name, true);
+  if (!folder) {
+    errors_ << "qzgfx-sprites: cannot make the folder " << in->pathOf(name).string() << reason(errno) << '\n';
+    return nullptr;
+  }
+  const std::lock_guard lock(madeMutex_);
+  folders_.push_back(folder);
+  return folder;
+}
+
+std::optional<OutputPlace> ExportOutput::mark(const std::shared_ptr<const OutputFolder>& folder,
+                                              const std::string& markName) {
+  errno = 0;
+  auto keeps = folder->folderIn(markName, true);
+  if (!keeps) {
+    errors_ << "qzgfx-sprites: cannot make the folder " << folder->pathOf(markName).string() << reason(errno) << '\n';
+    return std::nullopt;
+  }
+  const std::lock_guard lock(madeMutex_);
+  marks_.push_back({folder, markName, keeps});
+  return OutputPlace{folder, keeps};
+}
+
+bool ExportOutput::write(const OutputPlace& place, const std::string& name, std::span<const std::uint8_t> bytes) {
   {
     std::unique_lock lock(writersMutex_);
     writerLeft_.wait(lock, [this] { return writers_ < kMostWritersAtOnce; });
     ++writers_;
   }
   OutputFile file;
-  bool written = !bytes.empty() && file.create(path, StreamTarget::Written);
+  bool written = !bytes.empty() && create(file, place, name);
   if (written) file.write(bytes);
   written = written && commit(file);
   {
@@ -42,13 +70,16 @@ bool ExportOutput::write(const std::filesystem::path& path, std::span<const std:
   return written;
 }
 
-// A file that was there is the user's, and so is whatever is not a regular
-// file: a failed export leaves them.
+bool ExportOutput::create(OutputFile& file, const OutputPlace& place, const std::string& name) {
+  file.keepReplacedIn(place.keptIn);
+  return file.create(place.folder, name, StreamTarget::Written);
+}
+
 bool ExportOutput::commit(OutputFile& file) {
   if (!file.commit()) return false;
-  if (file.madeFile()) {
+  if (file.placed()) {
     const std::lock_guard lock(madeMutex_);
-    made_.push_back(*file.madeFile());
+    placed_.push_back(*file.placed());
   }
   return true;
 }
@@ -65,15 +96,56 @@ bool ExportOutput::keepIf(const std::function<bool()>& work) {
   } catch (const std::exception& failure) {
     errors_ << "qzgfx-sprites: " << failure.what() << '\n';
   }
-  if (!done) takeBack();
-  return done;
+  if (done) {
+    finish();
+    return true;
+  }
+  takeBack();
+  if (const auto signal = stopRequest())
+    errors_ << "qzgfx-sprites: stopped by " << *signal << "; the output is left as it was before\n";
+  return false;
 }
 
+// A file that was there is the user's, and so is whatever is not a regular
+// file: it is put back, or left.
 void ExportOutput::takeBack() {
   const std::lock_guard lock(madeMutex_);
-  std::error_code error;
-  for (auto at = made_.rbegin(); at != made_.rend(); ++at) std::filesystem::remove(*at, error);
-  made_.clear();
+  for (auto file = placed_.rbegin(); file != placed_.rend(); ++file) {
+    if (!file->replaced) {
+      file->folder->removeFile(file->name, file->identity);
+    } else if (file->keptFolder) {
+      file->keptFolder->moveBack(file->keptName, *file->folder, file->name, file->identity);
+    }
+  }
+  placed_.clear();
+  for (const Mark& mark : marks_) mark.keeps->removeIfMade();
+  marks_.clear();
+  for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder) (*folder)->removeIfMade();
+  folders_.clear();
+}
+
+void ExportOutput::finish() {
+  const std::lock_guard lock(madeMutex_);
+  for (const PlacedFile& file : placed_) {
+    if (file.keptFolder) file.keptFolder->removeFile(file.keptName, file.keptIdentity);
+  }
+  placed_.clear();
+  for (const Mark& mark : marks_) {
+    // What a stopped run kept there is of the output this run replaced.
+    if (!mark.keeps->made()) {
+      for (const std::string& name : mark.keeps->names()) {
+        if (const auto file = mark.keeps->fileAt(name)) mark.keeps->removeFile(name, *file);
+      }
+    }
+    const bool gone = mark.keeps->made() ? (mark.keeps->removeIfMade(), mark.folder->standing(mark.name) ==
+                                                                            OutputFolder::Standing::Nothing)
+                                         : mark.folder->removeFolder(mark.name);
+    if (!gone)
+      errors_ << "qzgfx-sprites: warning: " << mark.keeps->path().string()
+              << " holds files that are not the run's; it is left as it is\n";
+  }
+  marks_.clear();
+  folders_.clear();
 }
 
 }  // namespace qzgfx::sprites

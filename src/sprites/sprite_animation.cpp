@@ -12,6 +12,8 @@
 #include "image/gif_files.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
+#include "platform/output_folder.h"
+#include "platform/stop_request.h"
 #include "sprites/export_output.h"
 #include "sprites/frame_capture.h"
 #include "sprites/game_sources.h"
@@ -22,10 +24,13 @@ namespace {
 
 // The viewer's background colour, which gaps are shown in where no index is free.
 constexpr int kBackgroundIndex = 255;
-// No side of a GIF is larger, and no animation holds more pixels: frames
-// spread further by damaged offsets are left out.
+// No side of a GIF is larger, and no picture of an animation holds more
+// pixels: frames spread further by damaged offsets are left out. Nor do the
+// pictures of all its frames together hold more, which bounds what one
+// animation costs to write, whatever a damaged shape claims.
 constexpr int kLargestGifSide = 65535;
 constexpr std::int64_t kLargestAnimationPixels = std::int64_t{1} << 24;
+constexpr std::int64_t kMostAnimationPixels = std::int64_t{1} << 28;
 
 struct SourceArchive {
   std::string name;
@@ -44,7 +49,7 @@ struct AnimationFrame {
 struct AnimationWork {
   int entry = 0;
   std::vector<AnimationFrame> frames;
-  std::filesystem::path file;
+  std::string file;
 };
 
 // What became of an entry's animation: what is to be said of it, and
@@ -79,6 +84,10 @@ PlacedPicture placed(InputFile& archive, const AnimationFrame& frame) {
   return placed;
 }
 
+// The folder that marks animations of the archive under way, and keeps the
+// files they replace until they are done.
+std::string animationMark(const std::string& name) { return name + ".anim-unfinished"; }
+
 std::string animationName(int entry) {
   char name[16];
   std::snprintf(name, sizeof name, "%04d.gif", entry);
@@ -96,22 +105,28 @@ bool isAnimationName(const std::string& name) {
 class ArchiveAnimations {
  public:
   ArchiveAnimations(SourceArchive& source, const Palette& palette, const AnimationRequest& request,
-                    ExportOutput& output, Progress& progress, std::ostream& errors)
+                    std::shared_ptr<const OutputFolder> root, ExportOutput& output, Progress& progress,
+                    std::ostream& errors)
       : source_(source),
         colours_(widenedPalette(palette)),
         request_(request),
+        root_(std::move(root)),
         output_(output),
         progress_(progress),
-        errors_(errors),
-        folder_(request.output / source.name) {}
+        errors_(errors) {}
 
   bool run() {
-    if (!output_.makeFolder(folder_)) return false;
+    const std::optional<OutputPlace> mark = output_.mark(root_, animationMark(source_.name));
+    if (!mark) return false;
+    const auto folder = output_.openFolder(root_, source_.name);
+    if (!folder) return false;
+    place_ = {folder, mark->keptIn};
     ArchiveReader& reader = source_.reader;
     Workers workers(request_.jobs,
                     [this, &reader](InputFile& file) { openForWorker(file, reader.file(), source_.name); });
     for (const int entry : source_.animated) {
-      AnimationWork work{entry, {}, folder_ / animationName(entry)};
+      if (stopRequested()) return false;
+      AnimationWork work{entry, {}, animationName(entry)};
       const int frames = reader.loadShape(entry);
       for (int frame = 0; frame < frames; ++frame) {
         const bool drawn = reader.loadFrame(frame) == FrameHeaderRead::Read;
@@ -124,7 +139,8 @@ class ArchiveAnimations {
     while (!workers.empty())
       if (!take(workers)) return false;
     std::string line = archivePath(source_.name) + ": " + std::to_string(written_) +
-                       " animations of the entries with more than one frame written to " + folder_.string();
+                       " animations of the entries with more than one frame written to " +
+                       place_.folder->path().string();
     if (source_.sharing > 0)
       line += " (" + std::to_string(source_.sharing) + " more entries share the shape, and so the animation, of one)";
     progress_.report(line);
@@ -136,6 +152,7 @@ class ArchiveAnimations {
 
   bool take(Workers& workers) {
     const AnimationDone done = workers.takeOldest();
+    if (stopRequested()) return false;
     for (const std::string& note : done.notes) errors_ << "qzgfx-sprites: " << note << '\n';
     if (done.notWritten) return false;
     written_ += done.written ? 1 : 0;
@@ -149,6 +166,20 @@ class ArchiveAnimations {
   // and the colours they leave free, then again to write them.
   AnimationDone animate(InputFile& archive, const AnimationWork& work) const {
     AnimationDone done;
+    if (stopRequested()) return done;
+    // Each frame's picture is at least as large as the frame's own
+    // rectangle, and stands on the animation's picture: the headers alone
+    // can tell an animation too large before any frame is drawn.
+    const std::int64_t scaledPixel = std::int64_t{request_.scale} * request_.scale;
+    std::int64_t framePixels = 0;
+    for (const AnimationFrame& frame : work.frames) {
+      if (frame.drawn) framePixels += std::int64_t{std::max<int>(frame.header.width, 0)} * drawnRows(frame.header, frame.rows);
+    }
+    if (framePixels * scaledPixel > kMostAnimationPixels) {
+      done.notes.push_back("warning: " + entryName(work.entry) + ": its frames come to more than the " +
+                           std::to_string(kMostAnimationPixels) + " pixels an animation holds; left out");
+      return done;
+    }
     Rectangle canvas{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     PictureIndices indices;
     std::vector<Rectangle> places;
@@ -171,6 +202,14 @@ class ArchiveAnimations {
                            "x" + std::to_string(height) + " pixels, more than an animation holds; left out");
       return done;
     }
+    const auto frameCount = static_cast<std::int64_t>(work.frames.size());
+    if (width * height * frameCount > kMostAnimationPixels) {
+      done.notes.push_back("warning: " + entryName(work.entry) + ": its " + std::to_string(frameCount) +
+                           " frames on a picture of " + std::to_string(width) + "x" + std::to_string(height) +
+                           " pixels come to " + std::to_string(width * height * frameCount) + ", more than the " +
+                           std::to_string(kMostAnimationPixels) + " pixels an animation holds; left out");
+      return done;
+    }
     bool gaps = indices.gaps;
     for (const Rectangle& place : places) {
       gaps = gaps || place.left != canvas.left || place.top != canvas.top || place.right != canvas.right ||
@@ -189,7 +228,7 @@ class ArchiveAnimations {
     }
 
     OutputFile file;
-    if (!file.create(work.file, StreamTarget::Written)) return notWritten(done, work.file);
+    if (!output_.create(file, place_, work.file)) return notWritten(done, work.file);
     GifWriter writer(static_cast<int>(width), static_cast<int>(height), colours_,
                      [&file](std::span<const std::uint8_t> bytes) { file.write(bytes); });
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
@@ -217,8 +256,8 @@ class ArchiveAnimations {
     return done;
   }
 
-  AnimationDone notWritten(AnimationDone& done, const std::filesystem::path& file) const {
-    done.notes.push_back("cannot write " + file.string());
+  AnimationDone notWritten(AnimationDone& done, const std::string& file) const {
+    done.notes.push_back("cannot write " + place_.folder->pathOf(file).string());
     done.notWritten = true;
     return done;
   }
@@ -234,24 +273,36 @@ class ArchiveAnimations {
   SourceArchive& source_;
   std::array<RgbColour, kPaletteEntries> colours_;
   const AnimationRequest& request_;
+  std::shared_ptr<const OutputFolder> root_;
   ExportOutput& output_;
   Progress& progress_;
   std::ostream& errors_;
-  std::filesystem::path folder_;
+  OutputPlace place_;
   int written_ = 0;
 };
 
 // Whether the animations may be written: each archive holds an entry of the
-// range, and the output holds no animations of it, or may replace them.
-bool mayAnimate(const std::vector<SourceArchive>& sources, const AnimationRequest& request, std::ostream& errors) {
+// range, and the output (where it is there) holds no animations of it, nor
+// ones that a stopped run left unfinished, or may replace them.
+bool mayAnimate(const std::vector<SourceArchive>& sources, const AnimationRequest& request,
+                const OutputFolder* output, std::ostream& errors) {
   for (const SourceArchive& source : sources) {
     if (!rangeNamesAnEntry(source.name, source.reader.entryCount(), request.entries, errors)) return false;
-    if (request.force) continue;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(request.output / source.name, error)) {
-      if (!isAnimationName(entry.path().filename().string())) continue;
+    if (request.force || output == nullptr) continue;
+    const std::string mark = animationMark(source.name);
+    if (output->standing(mark) != OutputFolder::Standing::Nothing) {
+      errors << "qzgfx-sprites: " << request.output.string() << " holds unfinished animations of "
+             << archivePath(source.name) << ": a run that was stopped before it was done left them partly written, "
+             << "and the files it had replaced in " << output->pathOf(mark).string()
+             << "; give --force to write them again, or write them to another folder\n";
+      return false;
+    }
+    const auto folder = output->folderIn(source.name, false);
+    if (!folder) continue;
+    for (const std::string& name : folder->names()) {
+      if (!isAnimationName(name)) continue;
       errors << "qzgfx-sprites: " << request.output.string() << " already holds animations of "
-             << archivePath(source.name) << " (" << entry.path().string()
+             << archivePath(source.name) << " (" << folder->pathOf(name).string()
              << "); give --force to replace them, or write them to another folder\n";
       return false;
     }
@@ -285,13 +336,15 @@ int writeAnimations(const AnimationRequest& request, Progress& progress, std::os
     }
     entriesInAll += source.animated.size();
   }
-  if (!mayAnimate(sources, request, errors)) return 1;
+  std::shared_ptr<const OutputFolder> root = OutputFolder::open(request.output, false);
+  if (!mayAnimate(sources, request, root.get(), errors)) return 1;
   progress.start(static_cast<int>(entriesInAll));
   ExportOutput output(errors);
   const bool written = output.keepIf([&] {
-    return std::all_of(sources.begin(), sources.end(), [&](SourceArchive& source) {
-      return ArchiveAnimations(source, *palette, request, output, progress, errors).run();
-    });
+    if (!root) root = output.openFolder(request.output);
+    return root && std::all_of(sources.begin(), sources.end(), [&](SourceArchive& source) {
+             return ArchiveAnimations(source, *palette, request, root, output, progress, errors).run();
+           });
   });
   return written ? 0 : 1;
 }

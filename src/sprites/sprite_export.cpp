@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <deque>
 #include <optional>
-#include <system_error>
 #include <unordered_map>
 
 #include "archive/archive_layout.h"
@@ -13,6 +12,8 @@
 #include "archive/game_archives.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
+#include "platform/output_folder.h"
+#include "platform/stop_request.h"
 #include "sprites/export_output.h"
 #include "sprites/frame_capture.h"
 #include "sprites/frame_png.h"
@@ -48,13 +49,18 @@ bool isPictureName(const std::string& name) {
   return dot >= underscore + 3 && name.substr(dot) == ".png";
 }
 
+// The folder that marks an export of the archive under way, and keeps the
+// files it replaces until it is done.
+std::string exportMark(const std::string& name) { return name + ".export-unfinished"; }
+
 // Where an earlier export of the archive lies in the output, if one does.
-std::optional<std::filesystem::path> earlierExport(const std::filesystem::path& output, const std::string& name) {
-  std::error_code error;
-  const std::filesystem::path manifest = output / (name + ".json");
-  if (std::filesystem::symlink_status(manifest, error).type() != std::filesystem::file_type::not_found) return manifest;
-  for (const auto& entry : std::filesystem::directory_iterator(output / name, error)) {
-    if (isPictureName(entry.path().filename().string())) return entry.path();
+std::optional<std::filesystem::path> earlierExport(const OutputFolder& output, const std::string& name) {
+  const std::string manifest = name + ".json";
+  if (output.standing(manifest) != OutputFolder::Standing::Nothing) return output.pathOf(manifest);
+  const auto pictures = output.folderIn(name, false);
+  if (!pictures) return std::nullopt;
+  for (const std::string& picture : pictures->names()) {
+    if (isPictureName(picture)) return pictures->pathOf(picture);
   }
   return std::nullopt;
 }
@@ -135,31 +141,39 @@ struct PendingEntry {
 // the workers, which read the archive through readers of their own.
 class ArchiveExport {
  public:
-  ArchiveExport(SourceArchive& source, const Palette& palette, const ExportRequest& request, ExportOutput& output,
-                Progress& progress, std::ostream& errors)
+  ArchiveExport(SourceArchive& source, const Palette& palette, const ExportRequest& request,
+                std::shared_ptr<const OutputFolder> root, ExportOutput& output, Progress& progress,
+                std::ostream& errors)
       : source_(source),
         reader_(source.reader),
         palette_(palette),
         request_(request),
+        root_(std::move(root)),
         output_(output),
         progress_(progress),
-        errors_(errors),
-        pictureFolder_(request.output / source.name) {}
+        errors_(errors) {}
 
   bool run() {
-    if (!output_.makeFolder(pictureFolder_)) return false;
+    // The mark comes first, so that a folder a killed run left is never taken for an earlier export.
+    const std::optional<OutputPlace> place = output_.mark(root_, exportMark(source_.name));
+    if (!place) return false;
+    const auto pictureFolder = output_.openFolder(root_, source_.name);
+    if (!pictureFolder) return false;
+    pictures_ = {pictureFolder, place->keptIn};
     ManifestSummary summary{source_.name, reader_.entryCount(), {}, palette_};
     for (int entry = 0; entry < reader_.entryCount(); ++entry) {
       if (reader_.isEmpty(entry)) summary.emptyEntries.push_back(entry);
     }
-    const std::filesystem::path manifestPath = request_.output / (source_.name + ".json");
+    const std::string manifestName = source_.name + ".json";
+    const std::filesystem::path manifestPath = root_->pathOf(manifestName);
     OutputFile manifest;
-    if (!manifest.create(manifestPath, StreamTarget::Written)) return output_.cannotWrite(manifestPath);
+    if (!output_.create(manifest, *place, manifestName)) return output_.cannotWrite(manifestPath);
     writeText(manifest, manifestOpening(summary));
     const EntryRange range = request_.entries.value_or(EntryRange{});
     const int last = std::min(range.last, reader_.entryCount() - 1);
     Workers workers(request_.jobs, [this](InputFile& file) { openForWorker(file, reader_.file(), source_.name); });
     for (int entry = range.first; entry <= last; ++entry) {
+      if (stopRequested()) return false;
       if (reader_.isEmpty(entry)) continue;
       if (!readEntry(entry, workers)) return false;
       listReadyEntries(manifest);
@@ -170,7 +184,7 @@ class ArchiveExport {
     writeText(manifest, manifestClosing(summary, entriesListed_ > 0));
     if (!output_.commit(manifest)) return output_.cannotWrite(manifestPath);
     std::string line = archivePath(source_.name) + ": " + std::to_string(framesWithPictures_) + " frames of " +
-                       std::to_string(entriesListed_) + " entries written to " + pictureFolder_.string() +
+                       std::to_string(entriesListed_) + " entries written to " + pictures_.folder->path().string() +
                        ", listed in " + manifestPath.string();
     if (picturesWritten_ < framesWithPictures_)
       line += " (" + std::to_string(picturesWritten_) + " pictures: frames that share a record share its picture)";
@@ -221,7 +235,11 @@ class ArchiveExport {
     workers.add([this, work = std::move(work)](InputFile& archive) {
       std::vector<RecordDone> done;
       done.reserve(work.size());
-      for (const RecordWork& record : work) done.push_back(makePicture(archive, record));
+      // A stop leaves the rest undone: nothing of this entry is taken then.
+      for (const RecordWork& record : work) {
+        if (stopRequested()) break;
+        done.push_back(makePicture(archive, record));
+      }
       return done;
     });
     return true;
@@ -234,8 +252,8 @@ class ArchiveExport {
     done.listed.notCarried = std::move(made.notCarried);
     if (!made.png) return done;
     const std::string name = pictureName(work.entry, work.frame);
-    if (!output_.write(pictureFolder_ / name, made.png->file)) {
-      done.notWritten = pictureFolder_ / name;
+    if (!output_.write(pictures_, name, made.png->file)) {
+      done.notWritten = pictures_.folder->pathOf(name);
       return done;
     }
     done.listed.file = source_.name + "/" + name;
@@ -251,7 +269,9 @@ class ArchiveExport {
 
   // The oldest entry's records from the workers; false where a picture could not be written.
   bool takeRecords(Workers& workers) {
-    for (RecordDone& done : workers.takeOldest()) {
+    std::vector<RecordDone> records = workers.takeOldest();
+    if (stopRequested()) return false;
+    for (RecordDone& done : records) {
       if (done.notWritten) return output_.cannotWrite(*done.notWritten);
       if (done.listed.file) ++picturesWritten_;
       records_.push_back(std::move(done.listed));
@@ -300,10 +320,11 @@ class ArchiveExport {
   ArchiveReader& reader_;
   const Palette& palette_;
   const ExportRequest& request_;
+  std::shared_ptr<const OutputFolder> root_;
   ExportOutput& output_;
   Progress& progress_;
   std::ostream& errors_;
-  std::filesystem::path pictureFolder_;
+  OutputPlace pictures_;
   // The first entry of each shape, by where it starts.
   std::unordered_map<FilePosition, int> shapes_;
   // The number of each frame record, in the order first met, by where it lies and its size.
@@ -318,12 +339,22 @@ class ArchiveExport {
 };
 
 // Whether the export may go ahead: each archive holds an entry of the range,
-// and the output holds no earlier export of it, or may replace it.
-bool mayExport(const std::vector<SourceArchive>& sources, const ExportRequest& request, std::ostream& errors) {
+// and the output (where it is there) holds no earlier export of it, nor one
+// that a stopped run left unfinished, or may replace it.
+bool mayExport(const std::vector<SourceArchive>& sources, const ExportRequest& request, const OutputFolder* output,
+               std::ostream& errors) {
   for (const SourceArchive& source : sources) {
     if (!rangeNamesAnEntry(source.name, source.reader.entryCount(), request.entries, errors)) return false;
-    if (request.force) continue;
-    if (const auto earlier = earlierExport(request.output, source.name)) {
+    if (request.force || output == nullptr) continue;
+    const std::string mark = exportMark(source.name);
+    if (output->standing(mark) != OutputFolder::Standing::Nothing) {
+      errors << "qzgfx-sprites: " << request.output.string() << " holds an unfinished export of "
+             << archivePath(source.name) << ": a run that was stopped before it was done left it partly written, "
+             << "and the files it had replaced in " << output->pathOf(mark).string()
+             << "; give --force to export again, or export to another folder\n";
+      return false;
+    }
+    if (const auto earlier = earlierExport(*output, source.name)) {
       errors << "qzgfx-sprites: " << request.output.string() << " already holds an export of "
              << archivePath(source.name) << " (" << earlier->string()
              << "); give --force to replace it, and any edits made to it, or export to another folder\n";
@@ -365,13 +396,16 @@ int exportSprites(const ExportRequest& request, Progress& progress, std::ostream
     for (int entry = range.first; entry <= std::min(range.last, reader.entryCount() - 1); ++entry)
       entriesInAll += reader.isEmpty(entry) ? 0 : 1;
   }
-  if (!mayExport(sources, request, errors)) return 1;
+  std::shared_ptr<const OutputFolder> root = OutputFolder::open(request.output, false);
+  if (!mayExport(sources, request, root.get(), errors)) return 1;
   progress.start(entriesInAll);
   ExportOutput output(errors);
   int framesNotCarried = 0;
   const bool exported = output.keepIf([&] {
+    if (!root) root = output.openFolder(request.output);
+    if (!root) return false;
     for (SourceArchive& source : sources) {
-      ArchiveExport archive(source, *palette, request, output, progress, errors);
+      ArchiveExport archive(source, *palette, request, root, output, progress, errors);
       if (!archive.run()) return false;
       framesNotCarried += archive.framesNotCarried();
     }

@@ -81,6 +81,13 @@ std::optional<int> ChildProcess::exitStatus(std::chrono::milliseconds limit) {
   return WEXITSTATUS(waitStatus_);
 }
 
+std::optional<int> ChildProcess::endingSignal(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(kStep);
+  if (!ended_ || !WIFSIGNALED(waitStatus_)) return std::nullopt;
+  return WTERMSIG(waitStatus_);
+}
+
 std::optional<std::string> outputOf(const Command& command, std::chrono::milliseconds limit) {
   std::string pattern = (std::filesystem::temp_directory_path() / "qzgfx-output-XXXXXX").string();
   const int descriptor = ::mkstemp(pattern.data());

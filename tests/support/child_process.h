@@ -42,6 +42,9 @@ class ChildProcess {
   // The exit status once the program has ended by itself within the time
   // given; nothing if it is still running then, or ended by a signal.
   std::optional<int> exitStatus(std::chrono::milliseconds limit);
+  // The signal that ended the program within the time given; nothing if it
+  // is still running then, or ended by itself.
+  std::optional<int> endingSignal(std::chrono::milliseconds limit);
 
  private:
   pid_t pid_ = -1;

@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExportFailure{"OutputIsAFile",
                       [](GameFolder& game) { game.writeFile("sprites", {1}); },
                       {"export"},
-                      "cannot make the folder sprites/QZSHAPES"},
+                      "qzgfx-sprites: cannot make the folder sprites: "},
         // Entry 1 is written before the folder in the way of entry 4's first picture stops the run.
         ExportFailure{
             "PictureCannotBeWritten",
