@@ -150,11 +150,10 @@ bool OutputFile::create(const std::shared_ptr<const OutputFolder>& folder, const
     // or be free where the link leads nowhere.
     struct stat named {};
     const bool same =
-        leadsSomewhere
-            ? finalName == FinalName::RegularFile &&
-                  ::fstatat(end.folder->descriptor_, end.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-                  sameFile(named, led)
-            : finalName == FinalName::Free;
+        leadsSomewhere ? finalName == FinalName::RegularFile &&
+                             ::fstatat(end.folder->descriptor_, end.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                             sameFile(named, led)
+                       : finalName == FinalName::Free;
     if (!same) return false;
   }
   switch (finalName) {
@@ -204,12 +203,10 @@ bool OutputFile::createReplacement(bool nameWasFree) {
     unnamed_ = descriptor_ >= 0;
     if (unnamed_) return true;
   }
-  return nameTemporary(
-      [this](const std::string& temporary) {
-        descriptor_ =
-            ::openat(folder_->descriptor_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        return descriptor_ >= 0;
-      });
+  return nameTemporary([this](const std::string& temporary) {
+    descriptor_ = ::openat(folder_->descriptor_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return descriptor_ >= 0;
+  });
 }
 
 bool OutputFile::nameTemporary(const std::function<bool(const std::string&)>& makeAt) {

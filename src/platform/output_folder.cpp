@@ -162,8 +162,8 @@ bool OutputFolder::removeFolder(const std::string& name) const {
 void OutputFolder::removeIfMade() const {
   if (!parent_) return;
   struct stat status {};
-  if (::fstatat(parent_->descriptor_, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-      !S_ISDIR(status.st_mode) || identityOf(status) != identity_)
+  if (::fstatat(parent_->descriptor_, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(status.st_mode) ||
+      identityOf(status) != identity_)
     return;
   if (::unlinkat(parent_->descriptor_, name_.c_str(), AT_REMOVEDIR) == 0) parent_->removeIfMade();
 }

@@ -324,9 +324,8 @@ int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostr
       workers.add([&, at, name](ArchiveReader& own) -> std::optional<std::filesystem::path> {
         if (stopRequested()) return name;
         const std::vector<std::uint8_t> file = pagePng(pages[at], request.scale, own, colours);
-        const bool pageWritten =
-            !file.empty() && (place ? output.write(*place, name.filename().string(), file)
-                                    : writeWholeFile(name, file, StreamTarget::Written));
+        const bool pageWritten = !file.empty() && (place ? output.write(*place, name.filename().string(), file)
+                                                         : writeWholeFile(name, file, StreamTarget::Written));
         if (!pageWritten) return name;
         return std::nullopt;
       });

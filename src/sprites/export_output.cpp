@@ -137,8 +137,8 @@ void ExportOutput::finish() {
         if (const auto file = mark.keeps->fileAt(name)) mark.keeps->removeFile(name, *file);
       }
     }
-    const bool gone = mark.keeps->made() ? (mark.keeps->removeIfMade(), mark.folder->standing(mark.name) ==
-                                                                            OutputFolder::Standing::Nothing)
+    const bool gone = mark.keeps->made() ? (mark.keeps->removeIfMade(),
+                                            mark.folder->standing(mark.name) == OutputFolder::Standing::Nothing)
                                          : mark.folder->removeFolder(mark.name);
     if (!gone)
       errors_ << "qzgfx-sprites: warning: " << mark.keeps->path().string()

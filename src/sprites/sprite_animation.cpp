@@ -173,7 +173,8 @@ class ArchiveAnimations {
     const std::int64_t scaledPixel = std::int64_t{request_.scale} * request_.scale;
     std::int64_t framePixels = 0;
     for (const AnimationFrame& frame : work.frames) {
-      if (frame.drawn) framePixels += std::int64_t{std::max<int>(frame.header.width, 0)} * drawnRows(frame.header, frame.rows);
+      if (frame.drawn)
+        framePixels += std::int64_t{std::max<int>(frame.header.width, 0)} * drawnRows(frame.header, frame.rows);
     }
     if (framePixels * scaledPixel > kMostAnimationPixels) {
       done.notes.push_back("warning: " + entryName(work.entry) + ": its frames come to more than the " +
@@ -284,8 +285,8 @@ class ArchiveAnimations {
 // Whether the animations may be written: each archive holds an entry of the
 // range, and the output (where it is there) holds no animations of it, nor
 // ones that a stopped run left unfinished, or may replace them.
-bool mayAnimate(const std::vector<SourceArchive>& sources, const AnimationRequest& request,
-                const OutputFolder* output, std::ostream& errors) {
+bool mayAnimate(const std::vector<SourceArchive>& sources, const AnimationRequest& request, const OutputFolder* output,
+                std::ostream& errors) {
   for (const SourceArchive& source : sources) {
     if (!rangeNamesAnEntry(source.name, source.reader.entryCount(), request.entries, errors)) return false;
     if (request.force || output == nullptr) continue;

@@ -322,12 +322,12 @@ TEST(FailedRunTest, AnExportWhoseManifestCannotBeWrittenPutsBackWhatItReplaced) 
   }
   // Files of at most 64 blocks (32 KiB, or 64 where a block is 1024
   // bytes), where a longer write fails as a full disk fails it.
-  ChildProcess run(Command{"/bin/sh",
-                           {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" -q export --archive shapes --force out",
-                            QZGFX_SPRITES_BINARY},
-                           game.path(),
-                           {},
-                           {{2, game.path() / "errors.txt"}}});
+  ChildProcess run(Command{
+      "/bin/sh",
+      {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" -q export --archive shapes --force out", QZGFX_SPRITES_BINARY},
+      game.path(),
+      {},
+      {{2, game.path() / "errors.txt"}}});
   EXPECT_EQ(run.exitStatus(kRunLimit), 1);
   EXPECT_EQ(fixtures::readText(game.path() / "errors.txt"), "qzgfx-sprites: cannot write out/QZSHAPES.json\n");
   EXPECT_TRUE(contentsOf(game.path() / "out") == before);
@@ -360,8 +360,8 @@ TEST(FailedRunTest, ASignalDuringAnExportIntoANewFolderTakesTheFolderAway) {
   GameFolder game;
   game.writePalette(fixtures::distinctPalette());
   game.writeArchive("QZSHAPES.FLX", fixtures::gameSizedShapes(600, 3));
-  ChildProcess run(Command{QZGFX_SPRITES_BINARY, {"-q", "export", "--archive", "shapes", "--jobs", "1", "new/out"},
-                           game.path()});
+  ChildProcess run(
+      Command{QZGFX_SPRITES_BINARY, {"-q", "export", "--archive", "shapes", "--jobs", "1", "new/out"}, game.path()});
   const std::filesystem::path pictures = game.path() / "new/out/QZSHAPES";
   const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
   std::error_code error;
