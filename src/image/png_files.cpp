@@ -41,9 +41,10 @@ void readFromMemory(png_structp png, png_bytep data, png_size_t length) {
   reader->offset += length;
 }
 
-// The largest chunk of the program's own that a reader takes: room for a
-// picture's worth of bytes.
-constexpr png_alloc_size_t kLargestKeptChunk = png_alloc_size_t{1} << 25;
+void readFromFile(png_structp png, png_bytep data, png_size_t length) {
+  auto* file = static_cast<InputFile*>(png_get_io_ptr(png));
+  if (file->read({data, length}) != length) png_error(png, "the file ends too early");
+}
 
 int colourType(PngPixels pixels) {
   switch (pixels) {
@@ -143,14 +144,18 @@ std::vector<std::uint8_t> PngWriter::finish() {
   return std::move(file_);
 }
 
-std::optional<PngImage> readPng(std::span<const std::uint8_t> file, std::string& problem,
-                                std::optional<PngChunkName> keptChunk) {
-  if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) {
-    problem = "not a PNG file";
-    return std::nullopt;
-  }
+namespace {
+
+constexpr std::size_t kSignatureBytes = 8;
+
+bool isPngSignature(std::span<const std::uint8_t> start) {
+  return start.size() >= kSignatureBytes && png_sig_cmp(start.data(), 0, kSignatureBytes) == 0;
+}
+
+// The picture that reading from io gives, the signature on.
+std::optional<PngImage> readPngFrom(void* io, png_rw_ptr readBytes, std::string& problem,
+                                    std::optional<PngChunkName> keptChunk) {
   PngFailure failure;
-  MemoryReader reader{file};
   PngImage image;
   std::vector<png_bytep> rowPointers;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, keepFailure, ignoreWarning);
@@ -165,13 +170,13 @@ std::optional<PngImage> readPng(std::span<const std::uint8_t> file, std::string&
     problem = failure.message;
     return std::nullopt;
   }
-  png_set_read_fn(png, &reader, readFromMemory);
+  png_set_read_fn(png, io, readBytes);
   png_set_user_limits(png, kLargestPngSide, kLargestPngSide);
   std::array<png_byte, 5> keptName{};
   if (keptChunk) {
     std::copy(keptChunk->begin(), keptChunk->end(), keptName.begin());
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, keptName.data(), 1);
-    png_set_chunk_malloc_max(png, kLargestKeptChunk);
+    png_set_chunk_malloc_max(png, static_cast<png_alloc_size_t>(kLargestKeptChunk));
   }
   png_read_info(png, info);
   png_unknown_chunkp unknowns = nullptr;
@@ -214,6 +219,36 @@ std::optional<PngImage> readPng(std::span<const std::uint8_t> file, std::string&
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return image;
+}
+
+}  // namespace
+
+std::optional<PngImage> readPng(std::span<const std::uint8_t> file, std::string& problem,
+                                std::optional<PngChunkName> keptChunk) {
+  if (!isPngSignature(file)) {
+    problem = "not a PNG file";
+    return std::nullopt;
+  }
+  MemoryReader reader{file};
+  return readPngFrom(&reader, readFromMemory, problem, keptChunk);
+}
+
+bool looksLikePng(InputFile& file) {
+  if (file.length() > kLargestPngFileBytes) return false;
+  std::array<std::uint8_t, kSignatureBytes> signature{};
+  file.seek(1);
+  const bool png = file.read(signature) == signature.size() && isPngSignature(signature);
+  file.seek(1);
+  return png;
+}
+
+std::optional<PngImage> readPng(InputFile& file, std::string& problem, std::optional<PngChunkName> keptChunk) {
+  if (!looksLikePng(file)) {
+    problem = file.length() > kLargestPngFileBytes ? "the file is larger than a PNG of any frame's picture can be"
+                                                   : "not a PNG file";
+    return std::nullopt;
+  }
+  return readPngFrom(&file, readFromFile, problem, keptChunk);
 }
 
 }  // namespace qzgfx

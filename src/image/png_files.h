@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input_file.h"
 #include "platform/palette.h"
 
 struct png_struct_def;
@@ -78,11 +79,31 @@ struct PngImage {
 inline constexpr int kLargestPngSide = 32767 + 256;
 inline constexpr std::int64_t kLargestPngPixels = std::int64_t{1} << 24;
 
+// The largest chunk of the program's own that a reader keeps: room for an
+// index for each pixel of the largest picture, stored.
+inline constexpr std::int64_t kLargestKeptChunk = std::int64_t{1} << 25;
+
+// No PNG of a picture that a frame can hold is larger: its pixels at 16 bits
+// a channel with alpha (8 bytes each) stored uncompressed, with a filter
+// byte a row, deflate's 5 bytes a block of 65535 and a chunk's 12 bytes for
+// each 8 KiB, the kept chunk at its largest, and 16 MiB of other chunks.
+inline constexpr std::int64_t kLargestPngFileBytes =
+    8 * kLargestPngPixels + kLargestPngSide + 5 * (8 * kLargestPngPixels / 65535 + 1) +
+    12 * (8 * kLargestPngPixels / 8192 + 1) + kLargestKeptChunk + (std::int64_t{1} << 24);
+
 // Reads a PNG of any kind and depth, and keeps the bytes of a chunk of that
 // name where one is asked for; one with a side above kLargestPngSide or more
 // than kLargestPngPixels pixels is refused before its pixels are read. On
 // failure, says why in problem.
 std::optional<PngImage> readPng(std::span<const std::uint8_t> file, std::string& problem,
+                                std::optional<PngChunkName> keptChunk = std::nullopt);
+// Whether a file opened for reading starts as a PNG does and is no larger
+// than kLargestPngFileBytes, as a PNG of a frame's picture must be.
+bool looksLikePng(InputFile& file);
+// The same for a file opened for reading, read from its start as far as
+// its last chunk and no further; a file of more than kLargestPngFileBytes
+// is refused before anything of it is read.
+std::optional<PngImage> readPng(InputFile& file, std::string& problem,
                                 std::optional<PngChunkName> keptChunk = std::nullopt);
 
 }  // namespace qzgfx

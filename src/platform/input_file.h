@@ -7,7 +7,11 @@
 #include <span>
 #include <vector>
 
+#include "platform/file_identity.h"
+
 namespace qzgfx {
+
+class InputFolder;
 
 // A 1-based byte position in a file: the byte at offset 0 is position 1.
 using FilePosition = std::int32_t;
@@ -27,6 +31,8 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
   ~InputFile();
 
+  // Only a regular file is opened, and no pipe or device is waited on to
+  // find out what it is.
   bool open(const std::filesystem::path& path);
   // The file another reader has open, read through a buffer of its own, so
   // that another thread may read the same file beside it.
@@ -40,6 +46,8 @@ class InputFile {
   }
   FilePosition position() const { return static_cast<FilePosition>(offset_ + 1); }
   std::int64_t length() const { return length_; }
+  // Which file it is, so that a file read before is known by it.
+  const FileIdentity& identity() const { return identity_; }
   bool pastEnd() const { return pastEnd_; }
 
   std::uint8_t readByte();
@@ -66,6 +74,10 @@ class InputFile {
   std::int64_t bytesServed() const { return bytesServed_; }
 
  private:
+  friend class InputFolder;
+
+  // Takes a file just opened where it is a regular file, and closes it else.
+  bool adopt(int descriptor);
   // Starts reading a file just opened, from its first byte.
   void take(int descriptor, std::int64_t length);
   bool fill(std::int64_t from);
@@ -73,6 +85,7 @@ class InputFile {
 
   int descriptor_ = -1;
   std::int64_t length_ = 0;
+  FileIdentity identity_;
   std::int64_t offset_ = 0;
   bool pastEnd_ = false;
   std::int64_t bytesServed_ = 0;
@@ -80,6 +93,33 @@ class InputFile {
   std::array<std::uint8_t, kBufferBytes> buffer_;
   std::int64_t bufferOffset_ = 0;
   std::int64_t bufferLength_ = 0;
+};
+
+// A folder that inputs are named from, held open, such as the folder of a
+// manifest and of the pictures it names: each name is looked up in this
+// folder, whatever takes its path meanwhile.
+class InputFolder {
+ public:
+  // Where a path may lead.
+  enum class Reach { Inside = 0, Anywhere = 1 };
+
+  InputFolder() = default;
+  InputFolder(const InputFolder&) = delete;
+  InputFolder& operator=(const InputFolder&) = delete;
+  ~InputFolder();
+
+  bool open(const std::filesystem::path& path);
+  // Whether a path, by its text alone, stays inside a folder: it is
+  // relative and never climbs above it.
+  static bool staysInside(const std::filesystem::path& path);
+  // Opens the regular file at a path counted from the folder (or absolute,
+  // where it may lead anywhere). Inside, only a file in the folder or below
+  // it is opened, reached through no link that leads out (and where the
+  // system cannot tell where links lead, through no link at all).
+  bool openFile(InputFile& file, const std::filesystem::path& path, Reach reach) const;
+
+ private:
+  int descriptor_ = -1;
 };
 
 // The bytes of a regular file; nothing for a folder, a device, a pipe or a

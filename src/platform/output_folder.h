@@ -1,22 +1,14 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace qzgfx {
+#include "platform/file_identity.h"
 
-// Which file a name leads to, whatever the name: a run takes a file away,
-// or puts one back over it, only while the name still leads to the file the
-// run made there.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t number = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
+namespace qzgfx {
 
 // A folder that outputs are written into, held open from the moment it is
 // opened: every name is looked up in this folder, whatever is moved,

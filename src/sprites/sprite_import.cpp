@@ -1,17 +1,22 @@
 #include "sprites/sprite_import.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "archive/archive_layout.h"
 #include "archive/archive_writer.h"
 #include "archive/shape_frames.h"
 #include "common/command_line.h"
 #include "platform/input_file.h"
+#include "platform/little_endian.h"
 #include "platform/output_file.h"
+#include "platform/stop_request.h"
 #include "sprites/frame_png.h"
 #include "sprites/frame_storage.h"
+#include "sprites/import_pictures.h"
 #include "sprites/sprite_manifest.h"
 
 namespace qzgfx::sprites {
@@ -20,9 +25,15 @@ namespace {
 // Positions in the archive are 32-bit signed numbers.
 constexpr std::size_t kLargestArchiveBytes = 0x7FFFFFFF;
 
+// The manifest is the user's own choice: what is wrong with it is said.
 std::string cannotRead(const std::filesystem::path& path) {
   std::error_code error;
-  return "cannot read " + path.string() + (std::filesystem::is_directory(path, error) ? ": it is a folder" : "");
+  const auto status = std::filesystem::status(path, error);
+  const bool other = std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+  return "cannot read " + path.string() +
+         (std::filesystem::is_directory(status) ? ": it is a folder"
+          : other                               ? ": it is not a regular file"
+                                                : "");
 }
 
 // What makes two frames of a shape the same frame, so that they share one record.
@@ -38,8 +49,9 @@ std::string frameKey(const ManifestFrame& frame) {
 
 class Importer {
  public:
-  Importer(const std::filesystem::path& manifestPath, const Palette& palette, std::ostream& errors)
-      : manifestPath_(manifestPath), folder_(manifestPath.parent_path()), palette_(palette), errors_(errors) {}
+  Importer(const std::filesystem::path& manifestPath, const Palette& palette, InputFolder::Reach reach,
+           std::ostream& errors)
+      : manifestPath_(manifestPath), pictures_(manifestPath.parent_path(), reach, palette), errors_(errors) {}
 
   // The frame's record, built and checked as soon as its picture is read.
   std::optional<std::vector<std::uint8_t>> frameRecord(const ManifestFrame& frame, const std::string& where) {
@@ -47,16 +59,42 @@ class Importer {
                        static_cast<std::int16_t>(frame.height.value_or(0)), frame.xOffset, frame.yOffset};
     std::string problem;
     std::string note;
-    std::optional<FramePicture> picture;
+    std::shared_ptr<const ImportedPicture> picture;
     std::string place = where;
     if (frame.file) {
       place += " (" + *frame.file + ")";
       picture = readPicture(frame, fields, place);
       if (!picture) return std::nullopt;
     }
-    auto record = storedFrameRecord(fields, picture ? &*picture : nullptr, problem, note);
+    // Frames that differ from one before only in their offsets take its record.
+    std::string key;
+    if (picture) {
+      key = std::to_string(picture->file.device) + ':' + std::to_string(picture->file.number);
+      for (const int value : {static_cast<int>(fields.compression), static_cast<int>(fields.width),
+                              static_cast<int>(fields.height), frame.pictureLeft})
+        key += ':' + std::to_string(value);
+      if (const auto found = records_.find(key); found != records_.end()) {
+        std::vector<std::uint8_t> record = found->second.record;
+        putUInt16(record, kXOffsetOffset, static_cast<std::uint16_t>(fields.xOffset));
+        putUInt16(record, kYOffsetOffset, static_cast<std::uint16_t>(fields.yOffset));
+        if (!found->second.note.empty()) warn(place, found->second.note);
+        return record;
+      }
+    }
+    const std::optional<FramePicture> framed =
+        picture ? std::optional(FramePicture{picture->image, frame.pictureLeft}) : std::nullopt;
+    auto record = storedFrameRecord(fields, framed ? &*framed : nullptr, problem, note);
     if (!record) return fail(place, problem);
     if (!note.empty()) warn(place, note);
+    if (picture) {
+      // The records of a few thousand frames are kept; then the oldest go.
+      if (recordBytesKept_ + record->size() > kMostRecordBytesKept) {
+        records_.clear();
+        recordBytesKept_ = 0;
+      }
+      records_[key] = {*record, note};
+      recordBytesKept_ += record->size();
+    }
     return record;
   }
 
@@ -75,45 +113,57 @@ class Importer {
 
  private:
   // The picture of a frame, which also gives the sizes the manifest leaves out.
-  std::optional<FramePicture> readPicture(const ManifestFrame& frame, FrameHeader& fields, const std::string& place) {
-    const std::filesystem::path path = folder_ / *frame.file;
-    const auto bytes = readWholeFile(path);
-    if (!bytes) return fail(place, cannotRead(path));
+  // What is said of a picture is said for the first frame that names it.
+  std::shared_ptr<const ImportedPicture> readPicture(const ManifestFrame& frame, FrameHeader& fields,
+                                                     const std::string& place) {
     std::string problem;
-    const std::optional<PngImage> png = readPng(*bytes, problem, kIndexChunk);
-    if (!png) return fail(place, problem);
-    const int expectedWidth = frame.pictureWidth.value_or(frame.width.value_or(png->width));
-    const int expectedHeight = frame.pictureHeight.value_or(frame.height.value_or(png->height));
-    if (expectedWidth != png->width || expectedHeight != png->height) {
-      return fail(place, "the PNG is " + std::to_string(png->width) + "x" + std::to_string(png->height) +
-                             " but the manifest says " + std::to_string(expectedWidth) + "x" +
-                             std::to_string(expectedHeight));
+    bool readNow = false;
+    auto picture = pictures_.read(*frame.file, problem, readNow);
+    if (!picture) {
+      fail(place, problem);
+      return nullptr;
     }
-    if (!frame.width) fields.width = static_cast<std::int16_t>(png->width);
-    if (!frame.height) fields.height = static_cast<std::int16_t>(png->height);
-    std::vector<std::string> choices;
-    std::optional<FrameImage> image = framePicture(*png, palette_, problem, choices);
-    if (!image) return fail(place, problem);
-    for (const std::string& choice : choices) warn(place, choice);
-    for (std::size_t at = static_cast<std::size_t>(kRowStartCapacity) * image->width; at < image->pixels.size(); ++at) {
-      if (image->pixels[at] == FrameImage::kTransparent) continue;
-      warn(place, "the rows from " + std::to_string(kRowStartCapacity) +
-                      " on are stored, but the viewer draws only the first " + std::to_string(kRowStartCapacity));
-      break;
+    const FrameImage& image = picture->image;
+    const int expectedWidth = frame.pictureWidth.value_or(frame.width.value_or(image.width));
+    const int expectedHeight = frame.pictureHeight.value_or(frame.height.value_or(image.height));
+    if (expectedWidth != image.width || expectedHeight != image.height) {
+      fail(place, "the PNG is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                      " but the manifest says " + std::to_string(expectedWidth) + "x" + std::to_string(expectedHeight));
+      return nullptr;
     }
-    return FramePicture{std::move(*image), frame.pictureLeft};
+    if (!frame.width) fields.width = static_cast<std::int16_t>(image.width);
+    if (!frame.height) fields.height = static_cast<std::int16_t>(image.height);
+    if (readNow) {
+      for (const std::string& choice : picture->choices) warn(place, choice);
+      for (std::size_t at = static_cast<std::size_t>(kRowStartCapacity) * image.width; at < image.pixels.size(); ++at) {
+        if (image.pixels[at] == FrameImage::kTransparent) continue;
+        warn(place, "the rows from " + std::to_string(kRowStartCapacity) +
+                        " on are stored, but the viewer draws only the first " + std::to_string(kRowStartCapacity));
+        break;
+      }
+    }
+    return picture;
   }
 
+  // A record, and what was said of its frame.
+  struct KeptRecord {
+    std::vector<std::uint8_t> record;
+    std::string note;
+  };
+  static constexpr std::size_t kMostRecordBytesKept = std::size_t{64} << 20;
+
   std::filesystem::path manifestPath_;
-  std::filesystem::path folder_;
-  const Palette& palette_;
+  ImportPictures pictures_;
+  std::unordered_map<std::string, KeptRecord> records_;
+  std::size_t recordBytesKept_ = 0;
   std::ostream& errors_;
 };
 
 }  // namespace
 
-int importSprites(const std::filesystem::path& manifestPath, const std::filesystem::path& output, Progress& progress,
-                  std::ostream& errors) {
+int importSprites(const ImportRequest& request, Progress& progress, std::ostream& errors) {
+  const std::filesystem::path& manifestPath = request.manifest;
+  const std::filesystem::path& output = request.output;
   ManifestFile manifest;
   std::string problem;
   const std::optional<ManifestSummary> summary = manifest.open(manifestPath, problem);
@@ -125,7 +175,8 @@ int importSprites(const std::filesystem::path& manifestPath, const std::filesyst
     }
     return 1;
   }
-  Importer importer(manifestPath, summary->palette, errors);
+  Importer importer(manifestPath, summary->palette,
+                    request.picturesAnywhere ? InputFolder::Reach::Anywhere : InputFolder::Reach::Inside, errors);
   ArchiveBuilder archive(static_cast<std::size_t>(summary->entryCount));
   std::vector<bool> withFrames(static_cast<std::size_t>(summary->entryCount));
   std::vector<std::pair<int, int>> sharing;
@@ -134,6 +185,7 @@ int importSprites(const std::filesystem::path& manifestPath, const std::filesyst
   // holds the archive and one frame's picture, whatever the manifest claims.
   const bool read = manifest.readEntries(
       [&](ManifestEntry&& entry) {
+        if (stopRequested()) return false;
         progress.entryDone();
         if (entry.sameShapeAs) {
           sharing.emplace_back(entry.entry, *entry.sameShapeAs);
@@ -166,6 +218,8 @@ int importSprites(const std::filesystem::path& manifestPath, const std::filesyst
       [&](const std::string& note) { importer.warn(manifestPath.string(), note); }, problem);
   if (!read) {
     if (!problem.empty()) errors << "qzgfx-sprites: " << manifestPath.string() << ": " << problem << '\n';
+    if (const auto signal = stopRequest())
+      errors << "qzgfx-sprites: stopped by " << *signal << "; nothing is written\n";
     return 1;
   }
   for (const auto& [entry, withEntry] : sharing) {

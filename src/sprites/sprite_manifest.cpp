@@ -137,11 +137,28 @@ class ManifestEvents {
   bool number_float(Json::number_float_t value, const Json::string_t&) { return this->value(value); }
   bool string(Json::string_t& value) { return this->value(std::move(value)); }
   bool binary(Json::binary_t& value) { return this->value(Json::binary(std::move(value))); }
-  bool start_object(std::size_t) { return start(Json::object()); }
-  bool start_array(std::size_t) { return start(Json::array()); }
-  bool end_object() { return end(); }
-  bool end_array() { return end(); }
+  bool start_object(std::size_t) {
+    keysOfObjects_.emplace_back(std::in_place);
+    return start(Json::object());
+  }
+  bool start_array(std::size_t) {
+    keysOfObjects_.emplace_back();
+    return start(Json::array());
+  }
+  bool end_object() {
+    keysOfObjects_.pop_back();
+    return end();
+  }
+  bool end_array() {
+    keysOfObjects_.pop_back();
+    return end();
+  }
   bool key(Json::string_t& key) {
+    // A key given twice would leave it to the reader which one counts.
+    if (!keysOfObjects_.empty() && keysOfObjects_.back() && !keysOfObjects_.back()->insert(key).second) {
+      problem = "\"" + key + "\" is given twice in one object; each key may be given once";
+      return false;
+    }
     if (builder_.building()) {
       builder_.key(std::move(key));
     } else {
@@ -211,6 +228,8 @@ class ManifestEvents {
   std::function<bool(const std::string&, Json&&)> topLevel_;
   std::function<bool(Json&&)> entry_;
   TreeBuilder builder_;
+  // The keys met in each object open, innermost last; nothing for a list.
+  std::vector<std::optional<std::set<std::string>>> keysOfObjects_;
   Place place_ = Place::Outside;
   std::string key_;
   bool entriesListed_ = false;

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "archive/game_archives.h"
@@ -37,6 +39,20 @@ std::optional<sprites::EntryRange> entryRange(std::string_view text) {
   const auto last = dash == std::string_view::npos ? first : entryNumber(text.substr(dash + 1));
   if (!first || !last || *last < *first) return std::nullopt;
   return sprites::EntryRange{*first, *last};
+}
+
+// A number in a range: every comparison with NaN is false, so that a range
+// alone lets it through, and an infinity is no number of frames a second.
+CLI::Validator finiteRange(double lowest, double highest) {
+  const CLI::Range range(lowest, highest);
+  return CLI::Validator(
+      [range](std::string& text) -> std::string {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (end != text.c_str() && !std::isfinite(value)) return "Value " + text + " is not a finite number";
+        return range(text);
+      },
+      range.get_description());
 }
 
 // "shapes|gumps|fonts", as the help shows what an option takes.
@@ -129,7 +145,7 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   shared.addArchive(*animating, "the archive to animate (default: shapes)", true);
   shared.addEntries(*animating);
   animating->add_option("--fps", framesPerSecond, "frames a second (default: 8)")
-      ->check(CLI::Range(sprites::kFewestFramesPerSecond, sprites::kMostFramesPerSecond))
+      ->check(finiteRange(sprites::kFewestFramesPerSecond, sprites::kMostFramesPerSecond))
       ->option_text("F");
   shared.addScale(*animating, sprites::kLargestAnimationScale);
   shared.addForce(*animating, "replace the animations of the same archive that OUT holds");
@@ -138,7 +154,11 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
 
   std::string manifestFile;
   std::string archiveFile;
+  bool picturesAnywhere = false;
   CLI::App* importing = app.add_subcommand("import", "build an archive from an export's manifest and PNGs");
+  importing->add_flag("--pictures-anywhere", picturesAnywhere,
+                      "read pictures that the manifest names outside its own folder (absolute paths, paths with .., "
+                      "links that lead out)");
   importing->add_option("IN.json", manifestFile, "the manifest an export wrote, such as sprites/QZSHAPES.json")
       ->required();
   importing->add_option("OUT.FLX", archiveFile, "the archive to write, or - for standard output")->required();
@@ -178,7 +198,7 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
     return sprites::writeContactSheet(
         {shared.gameFolder, shared.archives(shapes).front(), sheetFile, shared.scale, shared.jobs}, progress, errors);
   }
-  return sprites::importSprites(manifestFile, archiveFile, progress, errors);
+  return sprites::importSprites({manifestFile, archiveFile, picturesAnywhere}, progress, errors);
 }
 
 }  // namespace qzgfx

@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/output_folder.h"
+#include "platform/file_identity.h"
 
-// The system calls that the output file, the output folder and the working
-// file share.
+// The system calls that the files and folders of the platform share.
 namespace qzgfx {
 
 // Writes all the bytes, going on after an interrupted write.

@@ -132,6 +132,34 @@ TEST(SpritesAnimationLimitsTest, FramesSpreadFurtherThanAnAnimationHoldsAreLeftO
   EXPECT_EQ(namesIn(game.path() / "out/QZSHAPES"), std::vector<std::string>{"0001.gif"});
 }
 
+// Each frame's picture is within bounds, but all of them together are not:
+// one-pixel frames whose offsets alternate far apart stand on a picture of
+// 16 million pixels each, and a row of frames of the widest width draws
+// far more than their few bytes. Both are left out, the second before any
+// frame is drawn.
+TEST(SpritesAnimationLimitsTest, AnAnimationOfMorePixelsInAllThanAnAnimationHoldsIsLeftOutWithAWarning) {
+  GameFolder game;
+  game.writePalette(distinctPalette());
+  EncodedShape alternating;
+  for (int frame = 0; frame < 17; ++frame) {
+    const std::int16_t offset = frame % 2 == 0 ? 0 : 4000;
+    alternating.frames.push_back(fixtures::solidFrame(1, 1, 30 + frame, Compression::Rle, offset, offset));
+  }
+  FrameImage wide(32767, 200);
+  wide.at(0, 0) = 40;
+  EncodedShape widest;
+  widest.frames.assign(41, encodeFrame(wide, Compression::Rle, 0, 0));
+  game.writeArchive("QZSHAPES.FLX", {alternating, widest, fixtures::countingShape(2, 50)});
+  const SpritesRun run = runSpritesIn(game.path(), {"-q", "anim", "out"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors,
+            "qzgfx-sprites: warning: STATIC\\QZSHAPES.FLX entry 0: its 17 frames on a picture of 4001x4001 pixels come "
+            "to 272136017, more than the 268435456 pixels an animation holds; left out\n"
+            "qzgfx-sprites: warning: STATIC\\QZSHAPES.FLX entry 1: its frames come to more than the 268435456 pixels "
+            "an animation holds; left out\n");
+  EXPECT_EQ(namesIn(game.path() / "out/QZSHAPES"), std::vector<std::string>{"0002.gif"});
+}
+
 TEST(SpritesAnimationLimitsTest, ManyJobsWriteTheAnimationsOfOne) {
   GameFolder game;
   game.writePalette(distinctPalette());

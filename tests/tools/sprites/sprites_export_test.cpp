@@ -354,6 +354,13 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"AnimationWithoutItsFolder", {"anim"}, "OUT is required"},
                       UsageCase{"AnimationTooSlow", {"anim", "--fps", "0.5", "out"}, "--fps"},
                       UsageCase{"AnimationTooFast", {"anim", "--fps", "60", "out"}, "--fps"},
+                      // No number at all, for which every comparison is false.
+                      UsageCase{"AnimationAtNotANumber", {"anim", "--fps", "nan", "out"}, "--fps"},
+                      UsageCase{"AnimationAtInfinity", {"anim", "--fps", "inf", "out"}, "--fps"},
+                      UsageCase{"AnimationAtMinusInfinity", {"anim", "--fps", "-infinity", "out"}, "--fps"},
+                      UsageCase{"AnimationScaleNotANumber", {"anim", "--scale", "nan", "out"}, "--scale"},
+                      UsageCase{"SheetScaleInfinite", {"sheet", "--scale", "inf", "s.png"}, "--scale"},
+                      UsageCase{"JobsNotANumber", {"export", "--jobs", "NaN"}, "--jobs"},
                       UsageCase{"AnimationTooLarge", {"anim", "--scale", "9", "out"}, "--scale"},
                       UsageCase{"SheetTooLarge", {"sheet", "--scale", "0", "s.png"}, "--scale"},
                       UsageCase{"SheetWithoutItsFile", {"sheet"}, "Usage: qzgfx-sprites sheet"},

@@ -22,6 +22,15 @@ using fixtures::SpritesRun;
 
 // Frame 0 of entry 1 of the odd archive: a 20x12 picture with gaps.
 constexpr const char* kFirstPicture = "sprites/QZSHAPES/0001_00.png";
+// What an import says of a picture that it cannot read, whatever the reason,
+// so that a manifest tells nobody which files a folder holds.
+constexpr const char* kCannotRead =
+    "as a PNG picture: it is not there, not a file that may be read, larger than a frame's picture can be, or not a "
+    "PNG\n";
+
+std::string cannotRead(const std::string& file, const std::string& path) {
+  return "sprites/QZSHAPES.json: entry 1, frame 0 (" + file + "): cannot read " + path + " " + kCannotRead;
+}
 
 std::vector<std::uint8_t> indexedPng(int width, int height, const std::vector<std::uint8_t>& indices,
                                      const Palette& palette, std::optional<int> transparent = std::nullopt) {
@@ -40,6 +49,18 @@ std::vector<std::uint8_t> rgbaPng(int width, int height, const std::vector<std::
 nlohmann::json readManifest(const GameFolder& game) {
   std::ifstream in(game.path() / "sprites/QZSHAPES.json");
   return nlohmann::json::parse(in);
+}
+
+std::string colourName(const Palette& palette, int entry) {
+  const auto colours = widenedPalette(palette);
+  char name[8];
+  std::snprintf(name, sizeof name, "#%02x%02x%02x", colours[entry].red, colours[entry].green, colours[entry].blue);
+  return name;
+}
+
+std::string readManifestText(const GameFolder& game) {
+  const std::vector<std::uint8_t> bytes = game.readFile("sprites/QZSHAPES.json");
+  return {bytes.begin(), bytes.end()};
 }
 
 void writeManifest(GameFolder& game, const nlohmann::json& manifest) {
@@ -222,7 +243,7 @@ TEST_F(SpritesImportPaletteTest, AnEditedPictureOfColoursHeldTwiceTakesTheLowest
 struct ImportFailure {
   const char* name;
   std::function<void(GameFolder&)> damage;
-  const char* message;
+  std::string message;
 };
 
 void PrintTo(const ImportFailure& failure, std::ostream* out) { *out << failure.name; }
@@ -280,12 +301,30 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "(huge.png): the picture has more pixels than any frame can hold"},
         ImportFailure{"MissingPicture", [](GameFolder& game) { std::filesystem::remove(game.path() / kFirstPicture); },
-                      "(QZSHAPES/0001_00.png): cannot read sprites/QZSHAPES/0001_00.png"},
+                      cannotRead("QZSHAPES/0001_00.png", "sprites/QZSHAPES/0001_00.png")},
         ImportFailure{"NotAPng",
                       [](GameFolder& game) {
                         game.writeFile(kFirstPicture, {'G', 'I', 'F'});
                       },
-                      "(QZSHAPES/0001_00.png): not a PNG file"},
+                      cannotRead("QZSHAPES/0001_00.png", "sprites/QZSHAPES/0001_00.png")},
+        // The manifest's folder holds what an import reads unless told otherwise.
+        ImportFailure{"PictureNamedByAnAbsolutePath",
+                      [](GameFolder& game) { changeFirstFrame(game, "file", (game.path() / kFirstPicture).string()); },
+                      "0001_00.png): the picture lies outside the manifest's folder; give --pictures-anywhere to read "
+                      "it\n"},
+        ImportFailure{"PictureAboveTheManifestsFolder",
+                      [](GameFolder& game) {
+                        std::filesystem::copy_file(game.path() / kFirstPicture, game.path() / "above.png");
+                        changeFirstFrame(game, "file", "QZSHAPES/../../above.png");
+                      },
+                      "(QZSHAPES/../../above.png): the picture lies outside the manifest's folder; give "
+                      "--pictures-anywhere to read it\n"},
+        ImportFailure{"PictureThroughALinkLeadingOut",
+                      [](GameFolder& game) {
+                        std::filesystem::rename(game.path() / kFirstPicture, game.path() / "outside.png");
+                        std::filesystem::create_symlink("../../outside.png", game.path() / kFirstPicture);
+                      },
+                      cannotRead("QZSHAPES/0001_00.png", "sprites/QZSHAPES/0001_00.png")},
         ImportFailure{"PngCutShort",
                       [](GameFolder& game) {
                         std::vector<std::uint8_t> png = fixtures::fileBytes(game.path() / kFirstPicture);
@@ -306,9 +345,9 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "qzgfx-sprites: cannot read sprites/QZSHAPES.json: it is a folder\n"},
         ImportFailure{"PictureIsTheManifestsFolder", [](GameFolder& game) { changeFirstFrame(game, "file", "."); },
-                      "entry 1, frame 0 (.): cannot read sprites/.: it is a folder\n"},
+                      cannotRead(".", "sprites/.")},
         ImportFailure{"PictureIsThePictureFolder", [](GameFolder& game) { changeFirstFrame(game, "file", "QZSHAPES"); },
-                      "entry 1, frame 0 (QZSHAPES): cannot read sprites/QZSHAPES: it is a folder\n"},
+                      cannotRead("QZSHAPES", "sprites/QZSHAPES")},
         ImportFailure{"MissingManifest",
                       [](GameFolder& game) { std::filesystem::remove(game.path() / "sprites/QZSHAPES.json"); },
                       "cannot read sprites/QZSHAPES.json"},
@@ -317,6 +356,28 @@ INSTANTIATE_TEST_SUITE_P(
                       "32767"},
         ImportFailure{"UnknownCompression", [](GameFolder& game) { changeFirstFrame(game, "compression", "LZW"); },
                       "entry 1, frame 0: \"compression\" must be \"Normal\" or \"RLE\""},
+        // A key given twice would leave it to the reader which one counts.
+        ImportFailure{"KeyOfAnEntryGivenTwice",
+                      [](GameFolder& game) {
+                        std::string text = readManifestText(game);
+                        text.replace(text.find("\"entry\": 1,"), 11, "\"entry\": 1, \"entry\": 2,");
+                        game.writeFile("sprites/QZSHAPES.json", {text.begin(), text.end()});
+                      },
+                      "sprites/QZSHAPES.json: \"entry\" is given twice in one object; each key may be given once\n"},
+        ImportFailure{"KeyOfAFrameGivenTwice",
+                      [](GameFolder& game) {
+                        std::string text = readManifestText(game);
+                        text.replace(text.find("\"xOffset\""), 9, "\"xOffset\": 99, \"xOffset\"");
+                        game.writeFile("sprites/QZSHAPES.json", {text.begin(), text.end()});
+                      },
+                      "\"xOffset\" is given twice in one object"},
+        ImportFailure{"KeyOfTheManifestGivenTwice",
+                      [](GameFolder& game) {
+                        std::string text = readManifestText(game);
+                        text.replace(text.find("\"entryCount\""), 12, "\"entryCount\": 9, \"entryCount\"");
+                        game.writeFile("sprites/QZSHAPES.json", {text.begin(), text.end()});
+                      },
+                      "\"entryCount\" is given twice in one object"},
         ImportFailure{"EntryPastTheEntryCount",
                       [](GameFolder& game) {
                         nlohmann::json changed = readManifest(game);
@@ -335,6 +396,66 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "entry 1, frame 5 (big.png): the frame needs 67218 bytes, more than the 65535 a frame can hold"}),
     [](const ::testing::TestParamInfo<ImportFailure>& info) { return info.param.name; });
+
+// Pictures outside the manifest's folder, named as such or through a link,
+// are read where the user says they may be.
+TEST_F(SpritesImportTest, PicturesOutsideTheManifestsFolderAreReadWhereTheyMayLieAnywhere) {
+  nlohmann::json changed = readManifest(game);
+  std::filesystem::copy_file(game.path() / "sprites/QZSHAPES/0001_01.png", game.path() / "above.png");
+  changed["entries"][0]["frames"][0]["file"] = (game.path() / kFirstPicture).string();
+  changed["entries"][0]["frames"][1]["file"] = "../above.png";
+  writeManifest(game, changed);
+  std::filesystem::rename(game.path() / "sprites/QZSHAPES/0001_02.png", game.path() / "outside.png");
+  std::filesystem::create_symlink("../../outside.png", game.path() / "sprites/QZSHAPES/0001_02.png");
+  EXPECT_EQ(import().status, 1);
+  const SpritesRun run =
+      runSpritesIn(game.path(), {"-q", "import", "--pictures-anywhere", "sprites/QZSHAPES.json", "rebuilt.FLX"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(decodeArchive(game.path() / "rebuilt.FLX") == decodeArchive(game.path() / "STATIC/QZSHAPES.FLX"));
+}
+
+// One picture named by many frames, at other offsets: it is read once, and
+// what is said of it (a colour that the palette holds twice) is said once.
+TEST_F(SpritesImportTest, APictureNamedByManyFramesIsReadOnce) {
+  const FrameImage picture = firstPicture();
+  const int colour = *std::find_if(picture.pixels.begin(), picture.pixels.end(),
+                                   [](int pixel) { return pixel != FrameImage::kTransparent; });
+  ASSERT_LT(colour, 250);
+  Palette twice = distinctPalette();
+  std::copy_n(twice.begin() + 3 * colour, 3, twice.begin() + 3 * 250);
+  std::string hex;
+  for (const std::uint8_t component : twice) {
+    hex += "0123456789abcdef"[component >> 4];
+    hex += "0123456789abcdef"[component & 0xF];
+  }
+  nlohmann::json changed = readManifest(game);
+  changed["palette"] = hex;
+  // Entry 1 alone, its first frame and the copies.
+  nlohmann::json entry = changed["entries"][0];
+  entry["frames"] = nlohmann::json::array({entry["frames"][0]});
+  for (int copy = 0; copy < 40; ++copy) {
+    nlohmann::json frame = entry["frames"][0];
+    frame["xOffset"] = 100 + copy;
+    entry["frames"].push_back(frame);
+  }
+  changed["entries"] = nlohmann::json::array({entry});
+  writeManifest(game, changed);
+  game.writeFile(kFirstPicture, rgbaPng(picture.width, picture.height, fixtures::rgbaOf(picture, distinctPalette())));
+
+  const SpritesRun run = import();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors,
+            "qzgfx-sprites: warning: sprites/QZSHAPES.json: entry 1, frame 0 (QZSHAPES/0001_00.png): the "
+            "colour " +
+                colourName(twice, colour) + " is palette entries " + std::to_string(colour) +
+                " and 250; its pixels take entry " + std::to_string(colour) + "\n");
+  const std::vector<fixtures::DecodedFrame> frames = *decodeArchive(game.path() / "rebuilt.FLX").at(1);
+  ASSERT_EQ(frames.size(), 41u);
+  for (int copy = 0; copy < 40; ++copy) {
+    EXPECT_EQ(frames[1 + copy].xOffset, 100 + copy);
+    EXPECT_EQ(frames[1 + copy].drawn, frames[0].drawn);
+  }
+}
 
 TEST_F(SpritesImportTest, AnArchiveThatCannotBeWrittenLeavesNoFile) {
   const SpritesRun run = import("nowhere/rebuilt.FLX");
