@@ -1,15 +1,14 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
-#include <signal.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
 
+#include "platform/sdl/private/close_request.h"
 #include "platform/sdl/private/sdl_keys.h"
 #include "platform/sdl/private/sdl_screen.h"
 #include "platform/sdl/private/sdl_speaker.h"
@@ -45,37 +44,6 @@ class SdlSession {
   ~SdlSession() { SDL_Quit(); }
 };
 
-volatile std::sig_atomic_t hangUpSeen = 0;
-
-extern "C" void noteHangUp(int /*signal*/) { hangUpSeen = 1; }
-
-// A closed terminal asks the viewer to close as SDL's own handlers for
-// SIGTERM and SIGINT do: what runs (a batch of saves) finishes, and the
-// program ends as when the window is closed. Left alone where it is ignored
-// (nohup), as SDL leaves those.
-class HangUpHandler {
- public:
-  HangUpHandler() {
-    hangUpSeen = 0;
-    struct sigaction current {};
-    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
-    struct sigaction noting {};
-    noting.sa_handler = noteHangUp;
-    noting.sa_flags = SA_RESTART;
-    sigemptyset(&noting.sa_mask);
-    installed_ = sigaction(SIGHUP, &noting, &previous_) == 0;
-  }
-  HangUpHandler(const HangUpHandler&) = delete;
-  HangUpHandler& operator=(const HangUpHandler&) = delete;
-  ~HangUpHandler() {
-    if (installed_) sigaction(SIGHUP, &previous_, nullptr);
-  }
-
- private:
-  struct sigaction previous_ {};
-  bool installed_ = false;
-};
-
 }  // namespace
 
 // Members in the order they start; they end in reverse, SDL itself last.
@@ -83,7 +51,7 @@ struct SdlPlatform::State {
   explicit State(const WindowOptions& options) : screen(std::in_place, options) {}
 
   SdlSession session;
-  HangUpHandler hangUp;
+  sdl::CloseRequest closeRequest;
   std::optional<sdl::SdlScreen> screen;
   sdl::SdlSpeaker speaker;
   std::deque<KeyPress> keys;
@@ -101,7 +69,7 @@ struct SdlPlatform::State {
   // asked to close; other events (the mouse moving) do not end the wait.
   void waitForKeysUntil(Clock::time_point deadline) {
     for (;;) {
-      if (hangUpSeen != 0) closed = true;
+      if (closeRequest.made()) closed = true;
       const auto left = deadline - Clock::now();
       if (!keys.empty() || closed || left <= Clock::duration::zero()) return;
       const auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
