@@ -1,8 +1,6 @@
 #include "archive/frame_decoder.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -218,7 +216,7 @@ void writeDamagedArchive(const std::filesystem::path& path, const DamagedFrame& 
   for (std::int64_t at = 1; !c.pattern.empty() && at < kPatternBytes; at += std::ssize(c.pattern))
     built.bytes.insert(built.bytes.end(), c.pattern.begin(), c.pattern.end());
   ASSERT_TRUE(writeWholeFile(path, built.bytes, StreamTarget::Refused));
-  ASSERT_EQ(::truncate(path.c_str(), kHugeFileBytes), 0);
+  std::filesystem::resize_file(path, kHugeFileBytes);
 }
 
 class DamagedFrameTest : public ::testing::TestWithParam<DamagedFrame> {};

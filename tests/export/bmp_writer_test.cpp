@@ -1,13 +1,14 @@
 #include "export/bmp_writer.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #if defined(__linux__)
+#include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #endif
-#include <sys/stat.h>
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include <memory>
 #include <string>
@@ -228,20 +229,32 @@ bool setImmutable(const std::filesystem::path& path, bool on) {
 #endif
 }
 
+// Whether the tests run as root, whom a file's mode does not stop; Windows
+// has no such user, and keeps everyone from writing a read-only file.
+bool asRoot() {
+#if defined(_WIN32)
+  return false;
+#else
+  return ::geteuid() == 0;
+#endif
+}
+
 // Root may write any file that only its mode protects; the immutable flag
 // holds for root too, where the file system has it.
 class ReadOnlyFile {
  public:
   explicit ReadOnlyFile(const std::filesystem::path& path) : path_(path) {
-    ::chmod(path.c_str(), 0444);
-    immutable_ = ::geteuid() == 0 && setImmutable(path, true);
-    readOnly_ = ::geteuid() != 0 || immutable_;
+    using std::filesystem::perms;
+    std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);
+    immutable_ = asRoot() && setImmutable(path, true);
+    readOnly_ = !asRoot() || immutable_;
   }
   ReadOnlyFile(const ReadOnlyFile&) = delete;
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
   ~ReadOnlyFile() {
     if (immutable_) setImmutable(path_, false);
-    ::chmod(path_.c_str(), 0644);
+    using std::filesystem::perms;
+    std::filesystem::permissions(path_, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
   }
   bool readOnly() const { return readOnly_; }
 

@@ -13,6 +13,10 @@
 
 namespace qzgfx::fixtures {
 
+// A name in the system's temporary folder that nothing has yet, beginning
+// with the prefix given.
+std::filesystem::path temporaryName(std::string_view prefix);
+
 // A game folder of our own making in a fresh temporary directory, removed
 // again when the test ends.
 class GameFolder {

@@ -1,6 +1,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,9 +35,24 @@ struct ReadGif {
   int frames = 0;
 };
 
+// Where giflib reads the file's bytes from, as far as it has come.
+struct GifBytes {
+  std::vector<std::uint8_t> bytes;
+  std::size_t at = 0;
+};
+
+int readGifBytes(GifFileType* gif, GifByteType* into, int count) {
+  auto& source = *static_cast<GifBytes*>(gif->UserData);
+  const auto taken = std::min(static_cast<std::size_t>(count), source.bytes.size() - source.at);
+  std::copy_n(source.bytes.begin() + static_cast<std::ptrdiff_t>(source.at), taken, into);
+  source.at += taken;
+  return static_cast<int>(taken);
+}
+
 std::optional<ReadGif> readGif(const std::filesystem::path& path) {
   int error = 0;
-  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  GifBytes source{fileBytes(path)};
+  GifFileType* gif = DGifOpen(&source, readGifBytes, &error);
   if (gif == nullptr) return std::nullopt;
   const bool read = DGifSlurp(gif) == GIF_OK;
   const ReadGif result{gif->SWidth, gif->SHeight, gif->ImageCount};

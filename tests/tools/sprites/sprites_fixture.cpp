@@ -23,9 +23,9 @@ SpritesRun runSpritesIn(const std::filesystem::path& folder, const std::vector<s
 std::optional<RgbaPicture> readRgbaPicture(const std::filesystem::path& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
   // The colour type in the header tells an indexed PNG from one of colours.
   const std::vector<std::uint8_t> file = fileBytes(path);
+  if (png_image_begin_read_from_memory(&image, file.data(), file.size()) == 0) return std::nullopt;
   RgbaPicture picture{static_cast<int>(image.width),
                       static_cast<int>(image.height),
                       file.size() > 25 && file[25] == PNG_COLOR_TYPE_PALETTE,
