@@ -174,6 +174,7 @@ std::atomic<unsigned> temporaryFilesOpen{0};
 constexpr int kMostLinks = 63;
 constexpr int kWorkingFileTries = 100;
 constexpr auto kDeletedFileWait = std::chrono::milliseconds(10);
+std::atomic<unsigned> removedFiles{0};
 // A file that another program holds open (an editor, a virus scanner) cannot
 // be replaced while it does; the replacement waits this long for it, and
 // then fails, as it would for a file that may not be written.
@@ -188,11 +189,22 @@ enum class FinalName { Free = 0, RegularFile = 1, Stream = 2, Link = 3, Refused 
 
 bool isAbsent(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
+// A named pipe is known by its name: opening one to look at it would take
+// the place of the program it is meant for.
+bool namesAPipe(const std::filesystem::path& path) {
+  std::wstring name = path.native();
+  std::replace(name.begin(), name.end(), L'/', L'\\');
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; });
+  return name.starts_with(L"\\\\.\\pipe\\") || name.starts_with(L"\\\\?\\pipe\\");
+}
+
 // What stands at the name, the name itself and not what a link there leads
 // to. Devices (NUL, CON, COM1, …) and pipes are streams; a regular file is
 // replaced only where the user may write it and no other program holds it
 // without letting it be replaced.
 FinalName lookAt(const std::filesystem::path& path) {
+  if (namesAPipe(path)) return FinalName::Stream;
   HANDLE handle =
       openExisting(path, FILE_READ_ATTRIBUTES, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
   if (handle == INVALID_HANDLE_VALUE) {
@@ -442,16 +454,15 @@ bool OutputFile::putInPlace() {
   }
   for (int attempt = 0; attempt < kReplaceTries; ++attempt) {
     const FinalName finalName = lookAt(path_);
-    if (finalName != FinalName::Free && finalName != FinalName::RegularFile) {
-      // Held open by another program that does not let it be replaced: it
-      // may let go in a moment.
-      if (::GetLastError() != ERROR_SHARING_VIOLATION) return false;
-    } else if (::MoveFileExW(temporary_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) {
+    if (finalName != FinalName::Free && finalName != FinalName::RegularFile) return false;
+    if (::MoveFileExW(temporary_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) {
       if (finalName == FinalName::Free) madeFile_ = path_;
       return true;
-    } else if (const DWORD error = ::GetLastError(); error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) {
-      return false;
     }
+    // A program that has the file open keeps it from being replaced, and
+    // may let go in a moment.
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) return false;
     std::this_thread::sleep_for(kReplaceWait);
   }
   return false;
@@ -539,11 +550,22 @@ bool WorkingFile::overwrite(std::initializer_list<std::span<const std::uint8_t>>
 
 void WorkingFile::remove() {
   if (descriptor_ >= 0) {
-    // Marked on the open file itself, so that no other file that took the
-    // name meanwhile is removed; it goes when the last program lets go.
+    // The open file itself gives up the name, so that no other file that
+    // took the name meanwhile is removed, and a program waiting for its turn
+    // finds the name free at once, where a removed file would keep its name
+    // until the last program lets go. Then it goes, when that program does.
+    const HANDLE handle = handleOf(descriptor_);
+    const std::wstring away = (path_.parent_path() / ("qzgfx-" + std::to_string(::GetCurrentProcessId()) + "-" +
+                                                      std::to_string(removedFiles.fetch_add(1)) + ".gone"))
+                                  .native();
+    std::vector<std::uint8_t> rename(sizeof(FILE_RENAME_INFO) + away.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(rename.data());
+    info->FileNameLength = static_cast<DWORD>(away.size() * sizeof(wchar_t));
+    std::copy(away.begin(), away.end(), info->FileName);
+    ::SetFileInformationByHandle(handle, FileRenameInfo, info, static_cast<DWORD>(rename.size()));
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
-    ::SetFileInformationByHandle(handleOf(descriptor_), FileDispositionInfo, &disposition, sizeof disposition);
+    ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
   }
   close();
 }

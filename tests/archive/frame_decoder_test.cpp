@@ -35,6 +35,8 @@ void PrintTo(const RowCase& c, std::ostream* out) { *out << c.name; }
 class RowDecoding : public ::testing::Test {
  protected:
   void open(const RowCase& c) {
+    // Windows replaces no file that is open, even one this test reads.
+    archive.close();
     folder.writeFile("row.bin", c.row);
     ASSERT_TRUE(archive.open(folder.path() / "row.bin"));
     header.compression = static_cast<std::int16_t>(c.compression);

@@ -44,8 +44,8 @@ class Held {
 };
 
 // The file held open by another program: one that lets nobody else at it
-// (an editor that locks what it edits), or a reader that lets it be
-// replaced, as most programs that read a picture do.
+// (an editor that locks what it edits), or a reader that lets others write,
+// rename and remove it. Windows replaces neither while it is open.
 HANDLE holdOpen(const std::filesystem::path& path, DWORD sharing) {
   return ::CreateFileW(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -79,8 +79,9 @@ class NamedPipe {
 // for developer mode or an administrator).
 bool makeLink(const std::filesystem::path& link, const std::filesystem::path& target) {
   constexpr DWORD kAllowUnprivileged = 0x2;
-  return ::CreateSymbolicLinkW(link.c_str(), target.c_str(), kAllowUnprivileged) != 0 &&
-         (::GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if (::CreateSymbolicLinkW(link.c_str(), target.c_str(), kAllowUnprivileged) == 0) return false;
+  const DWORD attributes = ::GetFileAttributesW(link.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 enum class Standing {
@@ -187,7 +188,7 @@ TEST_P(WindowsOutputTest, WhatStandsAtTheNameDecidesWhereTheBytesGo) {
       break;
     case Lands::Nowhere:
       if (c.standing == Standing::OldFile || c.standing == Standing::ReadOnlyFile ||
-          c.standing == Standing::LockedFile) {
+          c.standing == Standing::LockedFile || c.standing == Standing::SharedFile) {
         EXPECT_EQ(folder.readFile("out.bin"), kOld);
       }
       if (c.standing == Standing::Folder) {
@@ -227,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                       standing("LinkToFileReplacesTheFile", Standing::LinkToFile, kRefused, Lands::InTheLinkedFile),
                       standing("LinkToFolderStays", Standing::LinkToFolder, kWritten, Lands::Nowhere),
                       standing("FileLockedByAnotherProgramStays", Standing::LockedFile, kWritten, Lands::Nowhere),
-                      standing("FileReadByAnotherProgramReplaced", Standing::SharedFile, kRefused, Lands::AtTheName)),
+                      standing("FileReadByAnotherProgramStays", Standing::SharedFile, kRefused, Lands::Nowhere)),
     [](const ::testing::TestParamInfo<StandingCase>& info) { return info.param.name; });
 
 // "-" is standard output, written byte for byte: no line end gains a
