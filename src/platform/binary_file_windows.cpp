@@ -205,8 +205,7 @@ bool namesAPipe(const std::filesystem::path& path) {
 // without letting it be replaced.
 FinalName lookAt(const std::filesystem::path& path) {
   if (namesAPipe(path)) return FinalName::Stream;
-  HANDLE handle =
-      openExisting(path, FILE_READ_ATTRIBUTES, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+  HANDLE handle = openExisting(path, FILE_READ_ATTRIBUTES, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     if (isAbsent(error)) return FinalName::Free;
@@ -252,7 +251,8 @@ constexpr ULONG kRelativeLink = 1;
 // Where a symbolic link at the name leads, one step; nothing for a link of
 // another kind (a junction, a cloud file) or one that cannot be read.
 std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& path) {
-  const HANDLE handle = openExisting(path, FILE_READ_ATTRIBUTES, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+  const HANDLE handle =
+      openExisting(path, FILE_READ_ATTRIBUTES, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   std::vector<std::uint8_t> data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
   DWORD got = 0;
@@ -389,8 +389,8 @@ bool OutputFile::createReplacement(const std::filesystem::path& finalPath, bool 
   nameWasFree_ = nameWasFree;
   path_ = finalPath;
   return nameTemporary([this](const std::filesystem::path& temporary) {
-    const HANDLE handle = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     descriptor_ = descriptorFor(handle);
     return descriptor_ >= 0;
   });
@@ -496,9 +496,9 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::pa
 bool WorkingFile::open(const std::filesystem::path& path, bool create) {
   close();
   for (int attempt = 0; attempt < kWorkingFileTries; ++attempt) {
-    const HANDLE handle =
-        ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, nullptr,
-                      create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, nullptr,
+                                        create ? OPEN_ALWAYS : OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       // A capture file that another viewer has just removed stays until that
       // viewer lets go of it, which it does at once.
@@ -521,8 +521,8 @@ bool WorkingFile::open(const std::filesystem::path& path, bool create) {
     at.OffsetHigh = kLockOffsetHigh;
     // A file system that keeps no locks still gives the file, as before
     // there were locks: only two programs in one folder on it go without turns.
-    if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) == 0 &&
-        ::GetLastError() != ERROR_NOT_SUPPORTED && ::GetLastError() != ERROR_INVALID_FUNCTION) {
+    if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) == 0 && ::GetLastError() != ERROR_NOT_SUPPORTED &&
+        ::GetLastError() != ERROR_INVALID_FUNCTION) {
       ::CloseHandle(handle);
       return false;
     }

@@ -109,7 +109,9 @@ constexpr int kBatchTags = 90;
 // Each row is one run; a new case is a new row.
 const WindowCase kCases[] = {
     {.name = "StartScreenIdlesUnderTwoPercentOfACore", .keys = {}, .cpuLimitPercent = 2.0},
-    {.name = "NavigationKeys", .keys = {"Right", "]", "End", "[", "Left", "]", "]", "Home", "Right"}, .underWine = true},
+    {.name = "NavigationKeys",
+     .keys = {"Right", "]", "End", "[", "Left", "]", "]", "Home", "Right"},
+     .underWine = true},
     {.name = "OriginLinesAndSaveAreaOutlineTypedInEitherCase", .keys = {"]", "c", "A"}, .underWine = true},
     // Esc would only close the panel; the window closed inside it ends the program.
     {.name = "HelpPanelUntilTheWindowIsClosed",

@@ -254,7 +254,8 @@ class ReadOnlyFile {
   ~ReadOnlyFile() {
     if (immutable_) setImmutable(path_, false);
     using std::filesystem::perms;
-    std::filesystem::permissions(path_, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+    std::filesystem::permissions(path_,
+                                 perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
   }
   bool readOnly() const { return readOnly_; }
 

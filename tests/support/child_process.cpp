@@ -1,7 +1,8 @@
+#include "support/child_process.h"
+
 #include <fstream>
 #include <iterator>
 
-#include "support/child_process.h"
 #include "support/game_folder.h"
 
 namespace qzgfx::fixtures {

@@ -1,5 +1,3 @@
-#include "support/child_process.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -8,6 +6,8 @@
 #include <unistd.h>
 
 #include <thread>
+
+#include "support/child_process.h"
 
 namespace qzgfx::fixtures {
 namespace {

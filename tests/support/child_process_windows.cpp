@@ -82,11 +82,11 @@ ChildProcess::ChildProcess(const Command& command) {
   std::vector<HANDLE> handles;
   const auto standard = [&](int descriptor, DWORD own) {
     const auto output = command.outputs.find(descriptor);
-    const HANDLE handle =
-        output == command.outputs.end()
-            ? inheritable(::GetStdHandle(own))
-            : ::CreateFileW(output->second.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = output == command.outputs.end()
+                              ? inheritable(::GetStdHandle(own))
+                              : ::CreateFileW(output->second.c_str(), GENERIC_WRITE,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited,
+                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     handles.push_back(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
     return handles.back();
   };
@@ -136,7 +136,8 @@ std::optional<int> ChildProcess::exitStatus(std::chrono::milliseconds limit) {
 
 std::optional<bool> whileUnreadable(const std::filesystem::path& /*folder*/, const std::filesystem::path& file,
                                     const std::function<bool()>& check) {
-  const HANDLE held = ::CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE held =
+      ::CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (held == INVALID_HANDLE_VALUE) return std::nullopt;
   const bool result = check();
   ::CloseHandle(held);

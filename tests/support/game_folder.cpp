@@ -28,7 +28,8 @@ std::filesystem::path temporaryName(std::string_view prefix) {
       const std::lock_guard lock(namesLock);
       number = names();
     }
-    std::filesystem::path name = std::filesystem::temp_directory_path() / (std::string(prefix) + std::to_string(number));
+    std::filesystem::path name =
+        std::filesystem::temp_directory_path() / (std::string(prefix) + std::to_string(number));
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(name, error))) return name;
   }

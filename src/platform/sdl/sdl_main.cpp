@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
     status = qzgfx::runViewer(platform);
     lastWords = qzgfx::exitText(platform.display());
   } catch (const qzgfx::WindowUnavailable& error) {
-    return fail(std::string("qzgfx: cannot open a window (") + error.what() +
-                    "); qzgfx-replay runs the viewer without one\n",
-                1);
+    return fail(
+        std::string("qzgfx: cannot open a window (") + error.what() + "); qzgfx-replay runs the viewer without one\n",
+        1);
   }
   if (status != 0) return fail(lastWords, status);
   std::cout << lastWords;
