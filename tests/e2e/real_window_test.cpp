@@ -81,7 +81,8 @@ struct WindowCase {
   std::optional<PixelScales> scales = std::nullopt;     // the largest square ones that fit when not given
   bool sameScreen = true;
   bool windowManager = false;
-  std::optional<double> cpuLimitPercent = std::nullopt;  // measured over five seconds after the keys
+  bool busyLoopGuarded = false;  // its processor time measured for a while after the keys
+  bool waitsForEvents = false;   // and how often it wakes in that while
   std::optional<ExpectedTone> tone = std::nullopt;
   std::vector<std::string_view> writes = {};  // paths in the game folder
   Ending ending = Ending::Esc;
@@ -108,7 +109,7 @@ constexpr int kBatchTags = 90;
 
 // Each row is one run; a new case is a new row.
 const WindowCase kCases[] = {
-    {.name = "StartScreenIdlesUnderTwoPercentOfACore", .keys = {}, .cpuLimitPercent = 2.0},
+    {.name = "StartScreenSleepsUntilAnEventComes", .keys = {}, .busyLoopGuarded = true, .waitsForEvents = true},
     {.name = "NavigationKeys",
      .keys = {"Right", "]", "End", "[", "Left", "]", "]", "Home", "Right"},
      .underWine = true},
@@ -121,15 +122,15 @@ const WindowCase kCases[] = {
     {.name = "NewBackgroundFromTheColourPicker", .keys = {"B", "Right", "Enter"}, .underWine = true},
     // The outline and the crosshair flash a colour step on every poll, one poll
     // a refresh, so the picture is never the same twice.
-    {.name = "ColourPickerFlashesUnderFivePercentOfACore",
+    {.name = "ColourPickerFlashesWithoutABusyLoop",
      .keys = {"B"},
      .sameScreen = false,
-     .cpuLimitPercent = 5.0,
+     .busyLoopGuarded = true,
      .ending = Ending::WindowClosed},
-    {.name = "SaveAreaCrosshairFlashesUnderFivePercentOfACore",
+    {.name = "SaveAreaCrosshairFlashesWithoutABusyLoop",
      .keys = {"D"},
      .sameScreen = false,
-     .cpuLimitPercent = 5.0,
+     .busyLoopGuarded = true,
      .ending = Ending::WindowClosed},
     // A panel passes the wheel over.
     {.name = "MouseWheelStepsFramesAsLeftAndRightDo",
@@ -202,18 +203,21 @@ constexpr auto kPictureLimit = 5s;
 // handled; the picture must hold this long once it is right.
 constexpr auto kSettleTime = 300ms;
 constexpr auto kUnseenKeysTime = 1s;
-constexpr auto kCpuWindow = 5s;
+constexpr auto kGuardWindow = 3s;
+// A busy loop takes close to a whole core; the window takes a few per cent
+// while it flashes, some twenty under the sanitizers on a busy machine. The
+// guard stands well clear of both (the figures themselves are benchmarks).
+constexpr double kBusyLoopPercent = 40;
+// Idle, the program sleeps until the window system or a signal wakes it;
+// polling on a timer it would wake hundreds of times in the guard's while.
+constexpr long long kIdleWakeUps = 10;
 constexpr auto kExitLimit = 10s;
 #if defined(__SANITIZE_ADDRESS__)
-// The sanitizers check every memory access, which makes the idle loop dearer
-// than in the program as it is shipped, for which the limits are set.
-constexpr double kCpuLimitScale = 3;
 // The X, GL and D-Bus libraries behind a real window keep memory to the end,
 // some of it in libraries unloaded by then, which the leak check cannot tell
 // from the program's own; that is checked with SDL's dummy drivers.
 constexpr std::string_view kSanitizerOptions = ":detect_leaks=0";
 #else
-constexpr double kCpuLimitScale = 1;
 constexpr std::string_view kSanitizerOptions;
 #endif
 constexpr double kToneToleranceHz = 2.0;
@@ -310,6 +314,16 @@ std::chrono::duration<double> processorTime(int pid) {
   long long systemTicks = 0;
   fields >> userTicks >> systemTicks;
   return std::chrono::duration<double>(static_cast<double>(userTicks + systemTicks) / ::sysconf(_SC_CLK_TCK));
+}
+
+// How often the program's main thread has gone to sleep and been woken, from /proc.
+long long wakeUps(int pid) {
+  std::istringstream status(readText("/proc/" + std::to_string(pid) + "/status"));
+  const std::string_view field = "voluntary_ctxt_switches:";
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field)) return std::stoll(line.substr(field.size()));
+  }
+  return -1;
 }
 
 std::uintmax_t sizeOf(const std::filesystem::path& path) {
@@ -517,17 +531,21 @@ TEST_P(RealWindow, ShowsAndLeavesWhatTheReplayDoes) {
     std::this_thread::sleep_for(kUnseenKeysTime);
   }
 
-  if (row.cpuLimitPercent) {
+  if (row.busyLoopGuarded) {
     const auto startedAt = std::chrono::steady_clock::now();
     const auto before = processorTime(viewer.pid());
-    std::this_thread::sleep_for(kCpuWindow);
+    const long long wokenBefore = wakeUps(viewer.pid());
+    std::this_thread::sleep_for(kGuardWindow);
     const auto used = processorTime(viewer.pid()) - before;
+    const long long woken = wakeUps(viewer.pid()) - wokenBefore;
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - startedAt;
     const double percent = 100 * used / elapsed;
-    RecordProperty("cpu_percent", std::to_string(percent));
-    std::cout << "[ CPU      ] " << row.name << ": " << percent << "% of one core over " << elapsed.count()
-              << " s (limit " << kCpuLimitScale * *row.cpuLimitPercent << "%)\n";
-    EXPECT_LT(percent, kCpuLimitScale * *row.cpuLimitPercent);
+    EXPECT_LT(percent, kBusyLoopPercent) << "a busy loop: " << percent << "% of a core over " << elapsed.count()
+                                         << " s";
+    if (row.waitsForEvents) {
+      EXPECT_GE(wokenBefore, 0);
+      EXPECT_LE(woken, kIdleWakeUps) << "woken " << woken << " times in " << elapsed.count() << " s";
+    }
   }
 
   if (row.ending == Ending::Esc) {

@@ -6,7 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -494,6 +495,15 @@ TEST(WorkingFileTest, NeverWritesThroughALinkOrIntoAPipeAndLeavesThemStanding) {
   EXPECT_EQ(folder.readFile("precious.txt"), (std::vector<std::uint8_t>{4, 4}));
 }
 
+// Whether the thread of this process sleeps in the kernel, as one does that
+// waits for a lock (field 3 of its stat, after the name in parentheses).
+bool asleep(pid_t thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  const std::string fields(std::istreambuf_iterator<char>(stat), {});
+  const std::size_t nameEnd = fields.rfind(')');
+  return nameEnd != std::string::npos && nameEnd + 2 < fields.size() && fields[nameEnd + 2] == 'S';
+}
+
 // A second program waits for the first to let go, and then finds the file
 // the first removed gone, and makes its own.
 TEST(WorkingFileTest, TwoUsersOfOneNameTakeTurns) {
@@ -506,15 +516,18 @@ TEST(WorkingFileTest, TwoUsersOfOneNameTakeTurns) {
   ASSERT_TRUE(first.open(path, true));
   ASSERT_TRUE(first.overwrite({std::vector<std::uint8_t>{1}}));
   std::atomic<bool> secondHasIt{false};
+  std::atomic<pid_t> secondThread{0};
   std::vector<std::uint8_t> secondSaw;
   std::thread second([&] {
     WorkingFile file;
+    secondThread = ::gettid();
     if (!file.open(path, true)) return;
     secondHasIt = true;
     secondSaw = readWholeFile(path).value_or(std::vector<std::uint8_t>{});
     file.overwrite({std::vector<std::uint8_t>{2, 2}});
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Until the second asks for the file and sleeps, waiting for it.
+  while (secondThread == 0 || !asleep(secondThread)) std::this_thread::yield();
   EXPECT_FALSE(secondHasIt);
   EXPECT_EQ(folder.readFile("work.tmp"), std::vector<std::uint8_t>{1});
   first.remove();

@@ -7,32 +7,34 @@
 namespace qzgfx::sdl {
 namespace {
 
-volatile std::sig_atomic_t hangUpSeen = 0;
-
-extern "C" void noteHangUp(int /*signal*/) { hangUpSeen = 1; }
+extern "C" void passHangUpOn(int /*signal*/) { std::raise(SIGTERM); }
 
 struct sigaction previous {};
 bool installed = false;
 
 }  // namespace
 
-// Left alone where SIGHUP is ignored (nohup), as SDL leaves those.
+// A closed terminal is passed on as SIGTERM to SDL's own handler, which turns
+// it into a close request. Left alone where it is ignored (nohup), as SDL
+// leaves SIGTERM, or where SDL does not handle SIGTERM, which would then end
+// the program at once.
 CloseRequest::CloseRequest() {
-  hangUpSeen = 0;
   struct sigaction current {};
+  struct sigaction terminate {};
   if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
-  struct sigaction noting {};
-  noting.sa_handler = noteHangUp;
-  noting.sa_flags = SA_RESTART;
-  sigemptyset(&noting.sa_mask);
-  installed = sigaction(SIGHUP, &noting, &previous) == 0;
+  if (sigaction(SIGTERM, nullptr, &terminate) != 0 || terminate.sa_handler == SIG_DFL ||
+      terminate.sa_handler == SIG_IGN)
+    return;
+  struct sigaction passing {};
+  passing.sa_handler = passHangUpOn;
+  passing.sa_flags = SA_RESTART;
+  sigemptyset(&passing.sa_mask);
+  installed = sigaction(SIGHUP, &passing, &previous) == 0;
 }
 
 CloseRequest::~CloseRequest() {
   if (installed) sigaction(SIGHUP, &previous, nullptr);
   installed = false;
 }
-
-bool CloseRequest::made() const { return hangUpSeen != 0; }
 
 }  // namespace qzgfx::sdl

@@ -1,20 +1,21 @@
+#include <SDL.h>
 #include <windows.h>
-
-#include <atomic>
 
 #include "platform/sdl/private/close_request.h"
 
 namespace qzgfx::sdl {
 namespace {
 
-std::atomic<bool> requested{false};
 // Set once the viewer has ended. Windows ends the program as soon as the
-// handler of a closed console or session returns (and after some seconds
-// whatever it does), so the handler waits for the viewer to end first.
+// handler of a closed console or of the session's end returns (and after
+// some seconds whatever it does), so the handler waits for the viewer first.
 HANDLE ended = nullptr;
 
-BOOL WINAPI noteConsoleEvent(DWORD event) {
-  requested = true;
+// Called on a thread of the system's own; SDL takes events from any thread.
+BOOL WINAPI passConsoleEventOn(DWORD event) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
   const bool endsProgram = event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
   if (endsProgram && ended != nullptr) ::WaitForSingleObject(ended, INFINITE);
   return TRUE;
@@ -23,16 +24,14 @@ BOOL WINAPI noteConsoleEvent(DWORD event) {
 }  // namespace
 
 CloseRequest::CloseRequest() {
-  requested = false;
-  ended = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  ::SetConsoleCtrlHandler(noteConsoleEvent, TRUE);
+  if (ended == nullptr) ended = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (ended != nullptr) ::ResetEvent(ended);
+  ::SetConsoleCtrlHandler(passConsoleEventOn, TRUE);
 }
 
 CloseRequest::~CloseRequest() {
-  ::SetConsoleCtrlHandler(noteConsoleEvent, FALSE);
+  ::SetConsoleCtrlHandler(passConsoleEventOn, FALSE);
   if (ended != nullptr) ::SetEvent(ended);
 }
-
-bool CloseRequest::made() const { return requested; }
 
 }  // namespace qzgfx::sdl

@@ -22,10 +22,10 @@ using Clock = sdl::SdlScreen::Clock;
 
 // While the screen changes from one poll to the next (a flashing outline,
 // one colour a poll), a poll that finds no key waits for the monitor's next
-// refresh, so that the eye can follow the colours; while nothing changes it
-// waits a little, so that an idle viewer costs almost no processor time. A
-// key ends either wait at once.
-constexpr auto kIdleWait = std::chrono::milliseconds(10);
+// refresh, so that the eye can follow the colours. While nothing changes and
+// nothing has come since the last poll, it waits for the next event of the
+// window system or a signal, so that an idle viewer costs no processor time
+// at all. A key ends either wait at once.
 
 // SDL from start to end: video is needed, so failing to start it means no
 // window. The window's pixels go to the window system as they are, only the
@@ -60,16 +60,16 @@ struct SdlPlatform::State {
 
   // Asks the window system once, then takes what has queued: each
   // SDL_PollEvent would ask it again, which costs an idle viewer its CPU.
-  void handlePendingEvents() {
+  // Returns whether anything had come.
+  bool handlePendingEvents() {
     SDL_PumpEvents();
-    takeQueuedEvents();
+    return takeQueuedEvents();
   }
 
   // Returns at the deadline, or as soon as a key comes or the viewer is
   // asked to close; other events (the mouse moving) do not end the wait.
   void waitForKeysUntil(Clock::time_point deadline) {
     for (;;) {
-      if (closeRequest.made()) closed = true;
       const auto left = deadline - Clock::now();
       if (!keys.empty() || closed || left <= Clock::duration::zero()) return;
       const auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
@@ -81,9 +81,26 @@ struct SdlPlatform::State {
     }
   }
 
-  void takeQueuedEvents() {
+  // Returns once the window system or a signal has something to say: a key,
+  // a close request, or anything that may ask for the window to be drawn
+  // again, which the next poll does.
+  void waitForEvent() {
+    if (!keys.empty() || closed) return;
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) handle(event);
+    if (SDL_WaitEvent(&event) != 0) {
+      handle(event);
+      takeQueuedEvents();
+    }
+  }
+
+  bool takeQueuedEvents() {
+    bool taken = false;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+      handle(event);
+      taken = true;
+    }
+    return taken;
   }
 
   void handle(const SDL_Event& event) {
@@ -158,12 +175,16 @@ SdlPlatform::~SdlPlatform() = default;
 
 KeyPress SdlPlatform::pollKey() {
   State& state = *state_;
-  state.handlePendingEvents();
+  const bool eventsCame = state.handlePendingEvents();
   if (state.screen) state.screen->follow(display());
   const std::uint64_t revision = display().pixelRevision() + display().paletteRevision();
   const bool changing = revision != state.revisionAtLastPoll;
   state.revisionAtLastPoll = revision;
-  state.waitForKeysUntil(changing && state.screen ? state.screen->nextRefresh() : Clock::now() + kIdleWait);
+  if (state.screen && (changing || state.screen->behind(display()))) {
+    state.waitForKeysUntil(state.screen->nextRefresh());
+  } else if (!eventsCame) {
+    state.waitForEvent();
+  }
   return state.nextKey();
 }
 

@@ -95,6 +95,11 @@ SdlScreen::Clock::time_point SdlScreen::nextRefresh() const {
   return lastPresent_ ? *lastPresent_ + refreshInterval_ : Clock::now();
 }
 
+bool SdlScreen::behind(const Display& display) const {
+  return visible_ && (repaintWanted_ || shownPixelRevision_ != display.pixelRevision() ||
+                      shownPaletteRevision_ != display.paletteRevision());
+}
+
 void SdlScreen::toggleFullscreen() {
   if ((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     SDL_SetWindowFullscreen(window_.get(), 0);
@@ -129,10 +134,7 @@ void SdlScreen::enterFullscreen() {
 
 void SdlScreen::follow(const Display& display) {
   setVisible(display.mode() == ScreenMode::Graphics);
-  if (!visible_) return;
-  const bool changed = repaintWanted_ || shownPixelRevision_ != display.pixelRevision() ||
-                       shownPaletteRevision_ != display.paletteRevision();
-  if (!changed) return;
+  if (!behind(display)) return;
   const Clock::time_point now = Clock::now();
   if (lastPresent_ && now - *lastPresent_ < refreshInterval_) return;
   lastPresent_ = now;

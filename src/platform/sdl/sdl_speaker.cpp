@@ -13,7 +13,9 @@ namespace {
 constexpr int kWantedSampleRate = 48000;
 // About 10 ms a buffer: short enough that a tone starts when it is asked for.
 constexpr Uint16 kBufferSamples = 512;
-constexpr Uint32 kWaitStepMs = 1;
+// A wait for a tone's end looks again this often, should the sound card
+// stop calling for samples without a word.
+constexpr Uint32 kToneEndGuardMs = 250;
 
 // Locks the callback out of the wave while the wave is read or changed.
 class AudioLock {
@@ -33,7 +35,7 @@ void reportSilence() { std::cerr << "qzgfx: no sound (" << SDL_GetError() << ");
 }  // namespace
 
 SdlSpeaker::SdlSpeaker() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  if (!toneEnded_ || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     reportSilence();
     return;
   }
@@ -66,19 +68,26 @@ SdlSpeaker::~SdlSpeaker() {
 
 void SdlSpeaker::play(int frequencyHz, double seconds) {
   if (device_ == 0) return;
-  while (sounding()) SDL_Delay(kWaitStepMs);
-  const AudioLock lock(device_);
-  wave_.start(frequencyHz, sampleRate_, std::llround(seconds * sampleRate_));
-}
-
-bool SdlSpeaker::sounding() const {
-  const AudioLock lock(device_);
-  return wave_.sounding();
+  for (;;) {
+    {
+      const AudioLock lock(device_);
+      if (!wave_.sounding()) {
+        wave_.start(frequencyHz, sampleRate_, std::llround(seconds * sampleRate_));
+        return;
+      }
+    }
+    // A post left by an earlier tone that nobody waited for only means one
+    // more look.
+    SDL_SemWaitTimeout(toneEnded_.get(), kToneEndGuardMs);
+  }
 }
 
 void SdlSpeaker::fillBuffer(void* speaker, Uint8* stream, int length) {
   const std::span samples(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / 2);
-  static_cast<SdlSpeaker*>(speaker)->wave_.fill(samples);
+  SdlSpeaker& self = *static_cast<SdlSpeaker*>(speaker);
+  const bool wasSounding = self.wave_.sounding();
+  self.wave_.fill(samples);
+  if (wasSounding && !self.wave_.sounding()) SDL_SemPost(self.toneEnded_.get());
 }
 
 }  // namespace qzgfx::sdl

@@ -7,6 +7,7 @@ namespace {
 
 using fixtures::platformWindow;
 using fixtures::pollUntil;
+using fixtures::pollWithoutWaiting;
 using fixtures::windowPixel;
 using fixtures::windowShown;
 
@@ -51,21 +52,21 @@ class SdlScreenTest : public fixtures::SdlPlatformTest {
 TEST_F(SdlScreenTest, TheWindowIsShownOnlyWhileTheScreenIsInGraphicsMode) {
   ASSERT_NE(platformWindow(), nullptr);
   EXPECT_FALSE(windowShown());
-  platform.pollKey();
+  pollWithoutWaiting(platform);
   EXPECT_FALSE(windowShown()) << "the start-up screen belongs to the terminal";
 
   platform.display().enterGraphicsMode();
-  platform.pollKey();
+  pollWithoutWaiting(platform);
   EXPECT_TRUE(windowShown());
 
   platform.display().leaveToTextMode();
-  platform.pollKey();
+  pollWithoutWaiting(platform);
   EXPECT_FALSE(windowShown());
 }
 
 TEST_F(SdlScreenTest, EachScreenPixelIsAThreeByThreeSquareInItsWidenedColour) {
   showTestScreen();
-  platform.pollKey();
+  pollWithoutWaiting(platform);
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(platformWindow(), &width, &height);
@@ -80,7 +81,7 @@ TEST_F(SdlScreenTest, EachScreenPixelIsAThreeByThreeSquareInItsWidenedColour) {
 
 TEST_F(SdlScreenTest, PixelChangesAndPaletteChangesEachReachTheWindow) {
   showTestScreen();
-  platform.pollKey();
+  pollWithoutWaiting(platform);
   ASSERT_EQ(windowPixel(0, 0), kOrangeSeen);
 
   platform.display().plotPixel(0, 0, kGreen);
@@ -95,7 +96,7 @@ TEST_F(SdlScreenTest, PixelChangesAndPaletteChangesEachReachTheWindow) {
 
 TEST_F(SdlScreenTest, AResizedWindowShowsTheScreenAtTheLargestWholeScaleCentredOnBlack) {
   showTestScreen();
-  platform.pollKey();
+  pollWithoutWaiting(platform);
   // 1000x700 holds the screen three times over (3.125 and 3.5): a border of
   // 20 pixels left and right, 50 above and below.
   SDL_SetWindowSize(platformWindow(), 1000, 700);
@@ -117,7 +118,7 @@ TEST_F(SdlScreenTest, EveryChangeSinceTheLastPresentReachesItsPlaceInAResizedWin
   ASSERT_TRUE(pollUntil(platform, [] { return squareIs(20, 50, kOrangeSeen); }));
 
   platform.display().plotPixel(100, 100, kGreen);
-  platform.pollKey();  // too soon after the last present to show anything
+  pollWithoutWaiting(platform);  // too soon after the last present to show anything
   platform.display().plotPixel(200, 150, kOrange);
   ASSERT_TRUE(pollUntil(platform, [] { return squareIs(620, 500, kOrangeSeen); }));
   EXPECT_TRUE(squareIs(320, 350, kGreenSeen));
@@ -148,8 +149,8 @@ TEST_F(SdlScreenTest, AnExposedWindowIsPaintedAgainBordersAndAll) {
 // does not say), so that the eye can follow it.
 TEST_F(SdlScreenTest, AScreenThatChangesEveryPollChangesOnceARefresh) {
   showTestScreen();
-  platform.pollKey();
-  constexpr int kSteps = 13;
+  pollWithoutWaiting(platform);
+  constexpr int kSteps = 31;
   const auto start = std::chrono::steady_clock::now();
   for (int step = 0; step < kSteps; ++step) {
     platform.display().plotPixel(0, 0, step % 2 == 0 ? kGreen : kOrange);
@@ -160,7 +161,9 @@ TEST_F(SdlScreenTest, AScreenThatChangesEveryPollChangesOnceARefresh) {
   // The last step is what the window shows.
   EXPECT_TRUE(pollUntil(platform, [] { return squareIs(0, 0, kGreenSeen); }));
 
-  // Keys do not wait for the refresh: far fewer refreshes pass than keys come.
+  // Keys do not wait for the refresh: the same changes with a key waiting
+  // at each poll take a fraction of the half second of refreshes, whatever
+  // else the machine is doing (the polls' own work is the same in both).
   for (int key = 0; key < kSteps; ++key) fixtures::push(fixtures::keyDown(SDLK_RIGHT, SDL_SCANCODE_RIGHT));
   const auto keysStart = std::chrono::steady_clock::now();
   for (int step = 0; step < kSteps; ++step) {
@@ -168,7 +171,7 @@ TEST_F(SdlScreenTest, AScreenThatChangesEveryPollChangesOnceARefresh) {
     EXPECT_EQ(platform.pollKey(), keys::right);
   }
   const std::chrono::duration<double> keysTaken = std::chrono::steady_clock::now() - keysStart;
-  EXPECT_LT(keysTaken.count(), (kSteps - 1) / 60.0);
+  EXPECT_LT(keysTaken.count(), taken.count() / 2);
 }
 
 }  // namespace

@@ -70,9 +70,17 @@ void push(const SDL_Event& event) {
   ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
 }
 
+KeyPress pollWithoutWaiting(SdlPlatform& platform) {
+  SDL_Event nothing{};
+  nothing.type = SDL_USEREVENT;
+  push(nothing);
+  return platform.pollKey();
+}
+
 std::vector<KeyPress> waitingKeys(SdlPlatform& platform) {
   std::vector<KeyPress> keys;
-  for (KeyPress key = platform.pollKey(); !key.empty() && !key.isCloseRequest(); key = platform.pollKey())
+  for (KeyPress key = pollWithoutWaiting(platform); !key.empty() && !key.isCloseRequest();
+       key = pollWithoutWaiting(platform))
     keys.push_back(key);
   return keys;
 }
@@ -80,7 +88,7 @@ std::vector<KeyPress> waitingKeys(SdlPlatform& platform) {
 bool pollUntil(SdlPlatform& platform, const std::function<bool()>& condition) {
   for (int poll = 0; poll < kPollLimit; ++poll) {
     if (condition()) return true;
-    platform.pollKey();
+    pollWithoutWaiting(platform);
   }
   return condition();
 }

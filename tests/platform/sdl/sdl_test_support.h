@@ -35,10 +35,14 @@ SDL_Event windowEvent(SDL_WindowEventID id);
 // Notches of the mouse wheel, up (away from the user) when positive.
 SDL_Event wheelTurn(int notchesUp, Uint32 direction = SDL_MOUSEWHEEL_NORMAL);
 void push(const SDL_Event& event);
+// A poll with nothing new waits for the next event; one that means nothing
+// to the viewer lets it return at once, empty where no key waits.
+KeyPress pollWithoutWaiting(SdlPlatform& platform);
 
 // The keys that are waiting, up to the first empty poll.
 std::vector<KeyPress> waitingKeys(SdlPlatform& platform);
-// Polls until the condition holds, at most about five seconds' worth of polls.
+// Polls until the condition holds, at most about five seconds' worth of
+// polls, none of them waiting for an event.
 bool pollUntil(SdlPlatform& platform, const std::function<bool()>& condition);
 
 // The platform's one window; SDL numbers windows from 1 each time it starts.

@@ -26,7 +26,10 @@ using fixtures::testPalette;
 constexpr auto kStep = std::chrono::milliseconds(10);
 constexpr auto kPatience = std::chrono::seconds(10);
 
-const Environment kDummyDrivers = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+// SDL's window without a window system keeps each picture it shows as a
+// file in the current folder, which tells when the key loop shows its screen.
+const Environment kDummyDrivers = {
+    {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEO_DUMMY_SAVE_FRAMES", "1"}};
 
 // qzgfx started in a game folder, its output going to files there.
 class ViewerProcess {
@@ -54,6 +57,21 @@ class ViewerProcess {
     return false;
   }
 
+  // Whether the window has shown its first picture, which the key loop's
+  // first wait for a key does, in the folder the program runs in.
+  bool waitUntilItShowsItsScreenIn(const std::filesystem::path& runningIn) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    const auto shown = [&] {
+      return std::any_of(std::filesystem::directory_iterator(runningIn), {},
+                         [](const auto& entry) { return entry.path().filename().string().starts_with("SDL_window"); });
+    };
+    while (process_.running() && std::chrono::steady_clock::now() < deadline) {
+      if (shown()) return true;
+      std::this_thread::sleep_for(kStep);
+    }
+    return false;
+  }
+
   void send(int signal) const { process_.send(signal); }
   std::optional<int> exitStatus() { return process_.exitStatus(kPatience); }
   std::string out() const { return readText(out_); }
@@ -72,9 +90,8 @@ TEST(SdlViewerProgram, ClosedWithSigtermItLeavesTheTitleLinesInTheTerminal) {
   ViewerProcess viewer(folder.path(), kDummyDrivers);
   ASSERT_TRUE(viewer.started());
   ASSERT_TRUE(viewer.waitUntilItCatches(SIGTERM));
-  // Time to reach the key loop and show its screen; the signal would also be
-  // honoured earlier, as soon as the viewer polls.
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // The signal would also be honoured earlier, as soon as the viewer polls.
+  ASSERT_TRUE(viewer.waitUntilItShowsItsScreenIn(folder.path()));
   viewer.send(SIGTERM);
   EXPECT_EQ(viewer.exitStatus(), 0) << viewer.err();
   EXPECT_EQ(viewer.out(),
@@ -89,11 +106,13 @@ TEST(SdlViewerProgram, WithoutASoundDeviceItGoesOnSilentAndSaysSoInOneLine) {
   GameFolder folder;
   folder.writePalette(testPalette());
   folder.writeArchive("QZSHAPES.FLX", {EncodedShape{{solidFrame(12, 8, 40)}}});
-  ViewerProcess viewer(folder.path(),
-                       {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CARD", "QzgfxNoSuchCard"}});
+  ViewerProcess viewer(folder.path(), {{"SDL_VIDEODRIVER", "dummy"},
+                                       {"SDL_VIDEO_DUMMY_SAVE_FRAMES", "1"},
+                                       {"SDL_AUDIODRIVER", "alsa"},
+                                       {"ALSA_CARD", "QzgfxNoSuchCard"}});
   ASSERT_TRUE(viewer.started());
   ASSERT_TRUE(viewer.waitUntilItCatches(SIGTERM));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(viewer.waitUntilItShowsItsScreenIn(folder.path()));
   viewer.send(SIGTERM);
   EXPECT_EQ(viewer.exitStatus(), 0) << viewer.err();
   const std::string err = viewer.err();
@@ -111,7 +130,7 @@ TEST(SdlViewerProgram, NamedTheGameFolderItStartsThere) {
   ViewerProcess viewer(elsewhere.path(), kDummyDrivers, {game.path().string()});
   ASSERT_TRUE(viewer.started());
   ASSERT_TRUE(viewer.waitUntilItCatches(SIGTERM));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(viewer.waitUntilItShowsItsScreenIn(game.path()));
   viewer.send(SIGTERM);
   EXPECT_EQ(viewer.exitStatus(), 0) << viewer.err();
   EXPECT_TRUE(viewer.out().starts_with("QZGFX 1.0")) << viewer.err();

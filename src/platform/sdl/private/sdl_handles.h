@@ -20,4 +20,10 @@ struct SurfaceDeleter {
 
 using SurfaceHandle = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
+struct SemaphoreDeleter {
+  void operator()(SDL_sem* semaphore) const { SDL_DestroySemaphore(semaphore); }
+};
+
+using SemaphoreHandle = std::unique_ptr<SDL_sem, SemaphoreDeleter>;
+
 }  // namespace qzgfx::sdl

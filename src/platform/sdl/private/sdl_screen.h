@@ -34,6 +34,9 @@ class SdlScreen {
   // The window moved to another monitor, which may refresh at another rate.
   void readRefreshRate();
   void toggleFullscreen();
+  // Whether the window shows less than the display holds: a change made
+  // too soon after the last present, or a repaint the window asked for.
+  bool behind(const Display& display) const;
   // When the monitor next refreshes, after the last present.
   Clock::time_point nextRefresh() const;
 

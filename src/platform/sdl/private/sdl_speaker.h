@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/sdl/private/sdl_handles.h"
 #include "platform/sdl/private/square_wave.h"
 
 namespace qzgfx::sdl {
@@ -21,8 +22,10 @@ class SdlSpeaker {
 
  private:
   static void fillBuffer(void* speaker, Uint8* stream, int length);
-  bool sounding() const;
 
+  // Posted by the sound card's thread each time a tone ends, for a play
+  // that waits for it.
+  SemaphoreHandle toneEnded_{SDL_CreateSemaphore(0)};
   SDL_AudioDeviceID device_ = 0;
   int sampleRate_ = 0;
   SquareWave wave_;
