@@ -41,20 +41,20 @@ def main():
 
     def native(program, arguments, folder):
         command = [str(native_build / PROGRAMS[program])] + arguments
-        return subprocess.run(command, cwd=folder, capture_output=True, timeout=LIMIT_SECONDS).returncode
+        return subprocess.run(command, cwd=folder, capture_output=True, timeout=LIMIT_SECONDS)
 
     def windows(program, arguments, folder):
         command = [str(wine_run), str(windows_build / (PROGRAMS[program] + ".exe"))] + arguments
-        return subprocess.run(command, cwd=folder, capture_output=True, timeout=LIMIT_SECONDS).returncode
+        return subprocess.run(command, cwd=folder, capture_output=True, timeout=LIMIT_SECONDS)
 
     problems = {}
     with tempfile.TemporaryDirectory(prefix="qzgfx-windows-") as work:
         work = pathlib.Path(work)
         found = []
         for name, run in (("native", native), ("windows", windows)):
-            status = run("mkdemo", [name + "-demo"], work)
-            if status != 0:
-                found.append(f"{name} qzgfx-mkdemo exited with {status}")
+            ran = run("mkdemo", [name + "-demo"], work)
+            if ran.returncode != 0:
+                found.append(f"{name} qzgfx-mkdemo exited with {ran.returncode}: {ran.stderr!r}")
         problems["the demo folder"] = found + differences(work / "native-demo", work / "windows-demo")
 
         games = {"demo": work / "native-demo"}
@@ -74,11 +74,10 @@ def main():
                 folders[name] = folder
             found = []
             for program, arguments in RUNS:
-                statuses = (native(program, arguments, folders["native"]),
-                            windows(program, arguments, folders["windows"]))
-                if statuses[0] != statuses[1]:
-                    found.append(f"qzgfx-{program} {' '.join(arguments[:3])} exited with {statuses[0]} "
-                                 f"natively and {statuses[1]} on Windows")
+                ran = (native(program, arguments, folders["native"]), windows(program, arguments, folders["windows"]))
+                if ran[0].returncode != ran[1].returncode:
+                    found.append(f"qzgfx-{program} {' '.join(arguments[:3])} exited with {ran[0].returncode} "
+                                 f"natively and {ran[1].returncode} on Windows, saying {ran[1].stderr!r}")
             return found + differences(folders["native"], folders["windows"])
 
         with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
