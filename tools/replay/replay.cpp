@@ -12,6 +12,7 @@
 #include "platform/headless/key_script.h"
 #include "platform/program.h"
 #include "platform/text_screen.h"
+#include "platform/utf8_paths.h"
 #include "screen_files.h"
 
 namespace qzgfx {
@@ -33,7 +34,7 @@ struct ReplayOutputs {
 };
 
 bool writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, std::ostream& errors) {
-  if (writeWholeFile(path, bytes, StreamTarget::Written)) return true;
+  if (writeWholeFile(pathFromUtf8(path), bytes, StreamTarget::Written)) return true;
   errors << "qzgfx-replay: cannot write " << outputName(path) << '\n';
   return false;
 }

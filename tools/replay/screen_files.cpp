@@ -7,6 +7,7 @@
 #include "platform/binary_file.h"
 #include "platform/headless/screen_text.h"
 #include "platform/text_case.h"
+#include "platform/utf8_paths.h"
 
 namespace qzgfx {
 namespace {
@@ -33,7 +34,7 @@ std::vector<std::uint8_t> encodePng(const Display& screen) {
 
 std::optional<ScreenFileFormat> screenFileFormat(const std::string& path) {
   if (path == kStandardOutputName) return ScreenFileFormat::Png;
-  const std::string extension = asciiLowerCased(std::filesystem::path(path).extension().string());
+  const std::string extension = asciiLowerCased(utf8Name(pathFromUtf8(path).extension()));
   if (extension == ".bmp") return ScreenFileFormat::Bmp;
   if (extension == ".png") return ScreenFileFormat::Png;
   if (extension == ".raw") return ScreenFileFormat::Raw;

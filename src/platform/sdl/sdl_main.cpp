@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/program.h"
+#include "platform/program_start.h"
 #include "platform/sdl/program_console.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/viewer_arguments.h"
@@ -22,8 +23,9 @@ int fail(const std::string& message, int status) {
 
 int main(int argc, char** argv) {
   qzgfx::useStartingConsole();
+  const qzgfx::ProgramStart start(argc, argv);
   std::ostringstream errors;
-  const qzgfx::ViewerArguments arguments = qzgfx::readViewerArguments({argv + 1, argv + argc}, std::cout, errors);
+  const qzgfx::ViewerArguments arguments = qzgfx::readViewerArguments(start.arguments(), std::cout, errors);
   if (arguments.exitStatus) return *arguments.exitStatus == 0 ? 0 : fail(errors.str(), *arguments.exitStatus);
   if (arguments.gameFolder && !qzgfx::enterGameFolder(*arguments.gameFolder, errors)) return fail(errors.str(), 1);
   int status = 0;
