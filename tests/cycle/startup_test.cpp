@@ -129,6 +129,7 @@ TEST_F(StartUpTest, AGameFolderInLowerCaseIsFound) {
 }
 
 TEST_F(StartUpTest, AGameFolderBesideAPlainFileOfTheSameNameIsFound) {
+  if (!fixtures::keepsCaseApart(folder.path())) GTEST_SKIP() << "names here differ in more than their case";
   std::filesystem::remove(folder.path() / "STATIC");
   folder.writeFile("STATIC", {1, 2, 3});
   folder.writeFile("static/QZPAL.PAL", buildPaletteFile(testPalette()));

@@ -35,6 +35,16 @@ std::filesystem::path temporaryName(std::string_view prefix) {
   }
 }
 
+bool keepsCaseApart(const std::filesystem::path& folder) {
+  const std::filesystem::path lower = folder / "case-probe";
+  const std::filesystem::path upper = folder / "CASE-PROBE";
+  if (!writeWholeFile(lower, std::vector<std::uint8_t>{1}, StreamTarget::Refused)) return true;
+  std::error_code error;
+  const bool apart = !std::filesystem::exists(upper, error);
+  std::filesystem::remove(lower, error);
+  return apart;
+}
+
 GameFolder::GameFolder() {
   // Made where nothing stood, so that two tests never share a folder.
   for (int attempt = 0; attempt < kFolderTries && path_.empty(); ++attempt) {
