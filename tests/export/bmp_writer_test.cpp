@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8_paths.h"
 #include "support/export_support.h"
 #include "support/game_folder.h"
 #include "viewer/capture_file.h"
@@ -151,6 +152,7 @@ struct NameCase {
   std::string name;
   std::string typed;
   std::string fileName;
+  bool windowsRefuses = false;  // a name with characters that Windows allows in no name
 };
 
 void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
@@ -165,20 +167,29 @@ TEST_P(BmpNameTest, TheFileIsNamedAsTypedWithBmpAdded) {
   folder.writeFile("PIC1.BMP", {1});
   folder.writeFile("PICX.BMP", {2});
   const auto run = runViewerIn(folder, savingAs(c.typed));
-  EXPECT_EQ(folder.readFile(c.fileName).size(), 58998u);
   EXPECT_EQ(folder.readFile("PIC1.BMP"), std::vector<std::uint8_t>{1});
   EXPECT_EQ(folder.readFile("PICX.BMP"), std::vector<std::uint8_t>{2});
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "BMP-SAVE.TMP"));
+#if defined(_WIN32)
+  if (c.windowsRefuses) {
+    EXPECT_EQ(run.trimmedText(24), "Cannot write " + c.fileName);
+    EXPECT_EQ(run.platform->soundLog(), std::vector<std::string>{"bell"});
+    return;
+  }
+#endif
+  EXPECT_EQ(folder.readFile(pathFromUtf8(c.fileName)).size(), 58998u);
   EXPECT_EQ(run.platform->soundLog(), std::vector<std::string>{"37 1"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, BmpNameTest,
                          ::testing::Values(NameCase{"Plain", "PIC", "PIC.BMP"},
                                            NameCase{"WithAnExtension", "A.BMP", "A.BMP.BMP"},
-                                           NameCase{"WithPatternCharacters", "PIC?*", "PIC?*.BMP"},
+                                           NameCase{"WithPatternCharacters", "PIC?*", "PIC?*.BMP", true},
                                            NameCase{"InAFolder", "sub/pic", "sub/pic.BMP"},
                                            NameCase{"QuotedWithABlank", "\"two words\"", "two words.BMP"},
-                                           NameCase{"AccentedLetters", "\x82t\x82", "\u00e9t\u00e9.BMP"}),
+                                           NameCase{"AccentedLetters", "\x82t\x82", "\u00e9t\u00e9.BMP"},
+                                           // Outside Windows' western code page.
+                                           NameCase{"GreekLetters", "\xe0\xe2", "\u03b1\u0393.BMP"}),
                          [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 
 TEST_F(BmpWriterTest, SavingTwiceUnderOneNameLeavesOnlyTheSecondFile) {
