@@ -51,9 +51,10 @@ class UnpackedZip(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.work = pathlib.Path(tempfile.mkdtemp(prefix="qzgfx-zip-"))
+        cls.unzipped = cls.work / "unzipped"
         with zipfile.ZipFile(ZIP) as archive:
-            archive.extractall(cls.work)
-        cls.unpacked = cls.work / ZIP.stem
+            archive.extractall(cls.unzipped)
+        cls.unpacked = cls.unzipped / ZIP.stem
 
     @classmethod
     def tearDownClass(cls):
@@ -74,7 +75,7 @@ class UnpackedZip(unittest.TestCase):
                 self.assertTrue(filecmp.cmp(native / name, windows / name, shallow=False), f"{name} differs")
 
     def test_holds_the_programs_the_readme_and_the_licence(self):
-        self.assertEqual(tree(self.work), [ZIP.stem] + [f"{ZIP.stem}/{name}" for name in sorted(
+        self.assertEqual(tree(self.unzipped), [ZIP.stem] + [f"{ZIP.stem}/{name}" for name in sorted(
             PROGRAMS + ["LICENSE.txt", "README.txt"])])
         for text, source in (("README.txt", "README.md"), ("LICENSE.txt", "LICENSE")):
             self.assertEqual((self.unpacked / text).read_bytes(),
