@@ -17,6 +17,7 @@
 #include "game_sources.h"
 #include "ordered_jobs.h"
 #include "platform/binary_file.h"
+#include "platform/utf8_paths.h"
 #include "sprite_manifest.h"
 
 namespace qzgfx {
@@ -52,7 +53,7 @@ std::optional<std::filesystem::path> earlierExport(const std::filesystem::path& 
   const std::filesystem::path manifest = output / (name + ".json");
   if (std::filesystem::symlink_status(manifest, error).type() != std::filesystem::file_type::not_found) return manifest;
   for (const auto& entry : std::filesystem::directory_iterator(output / name, error)) {
-    if (isPictureName(entry.path().filename().string())) return entry.path();
+    if (isPictureName(utf8Name(entry.path().filename()))) return entry.path();
   }
   return std::nullopt;
 }
@@ -167,8 +168,8 @@ class ArchiveExport {
     writeText(manifest, manifestClosing(summary, entriesListed_ > 0));
     if (!output_.commit(manifest)) return output_.cannotWrite(manifestPath);
     std::string line = archivePath(source_.name) + ": " + std::to_string(framesWithPictures_) + " frames of " +
-                       std::to_string(entriesListed_) + " entries written to " + pictureFolder_.string() +
-                       ", listed in " + manifestPath.string();
+                       std::to_string(entriesListed_) + " entries written to " + utf8Name(pictureFolder_) +
+                       ", listed in " + utf8Name(manifestPath);
     if (picturesWritten_ < framesWithPictures_)
       line += " (" + std::to_string(picturesWritten_) + " pictures: frames that share a record share its picture)";
     progress_.report(line);
@@ -321,7 +322,7 @@ bool mayExport(const std::vector<SourceArchive>& sources, const ExportRequest& r
     if (!rangeNamesAnEntry(source.name, source.reader.entryCount(), request.entries, errors)) return false;
     if (request.force) continue;
     if (const auto earlier = earlierExport(request.output, source.name)) {
-      errors << "qzgfx-sprites: " << request.output.string() << " already holds an export of "
+      errors << "qzgfx-sprites: " << utf8Name(request.output) << " already holds an export of "
              << archivePath(source.name) << " (" << earlier->string()
              << "); give --force to replace it, and any edits made to it, or export to another folder\n";
       return false;

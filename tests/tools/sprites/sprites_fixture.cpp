@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/utf8_paths.h"
 #include "sprites.h"
 #include "support/game_folder.h"
 
@@ -55,6 +56,12 @@ std::vector<std::uint8_t> rgbaOf(const FrameImage& picture, const Palette& palet
 std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string joinedName(std::initializer_list<std::string_view> parts) {
+  std::filesystem::path joined;
+  for (const std::string_view part : parts) joined /= pathFromUtf8(part);
+  return utf8Name(joined);
 }
 
 }  // namespace qzgfx::fixtures
