@@ -21,7 +21,6 @@ class ProgramStart {
 
  private:
   std::vector<std::string> arguments_;
-  unsigned consoleCodePage_ = 0;
 };
 
 }  // namespace qzgfx

@@ -7,6 +7,9 @@
 namespace qzgfx {
 namespace {
 
+// The console's own code page, put back when the program ends; 0 without a console.
+UINT consoleCodePage = 0;
+
 std::string utf8(const wchar_t* text) {
   const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
   if (bytes <= 1) return {};
@@ -26,12 +29,12 @@ ProgramStart::ProgramStart(int /*argc*/, char** /*argv*/) {
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   for (int i = 1; wide != nullptr && i < count; ++i) arguments_.push_back(utf8(wide[i]));
   if (wide != nullptr) ::LocalFree(wide);
-  consoleCodePage_ = ::GetConsoleOutputCP();
-  if (consoleCodePage_ != 0) ::SetConsoleOutputCP(CP_UTF8);
+  consoleCodePage = ::GetConsoleOutputCP();
+  if (consoleCodePage != 0) ::SetConsoleOutputCP(CP_UTF8);
 }
 
 ProgramStart::~ProgramStart() {
-  if (consoleCodePage_ != 0) ::SetConsoleOutputCP(consoleCodePage_);
+  if (consoleCodePage != 0) ::SetConsoleOutputCP(consoleCodePage);
 }
 
 }  // namespace qzgfx

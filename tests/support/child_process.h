@@ -50,8 +50,10 @@ class ChildProcess {
   pid_t pid_ = -1;
   bool ended_ = false;
   int waitStatus_ = 0;
-  // Windows: the process itself, held so that its id stays its own.
+#if defined(_WIN32)
+  // The process itself, held so that its id stays its own.
   void* process_ = nullptr;
+#endif
 };
 
 // Runs a program to its end and gives its standard output, or nothing when it
