@@ -102,8 +102,11 @@ class UnpackedZip(unittest.TestCase):
             self.assertEqual(result.returncode, 0, result.stderr)
             result = run("qzgfx-sprites", ["--quiet", "export"], game)
             self.assertEqual(result.returncode, 0, result.stderr)
+            result = run("qzgfx-sprites", ["--quiet", "anim", "--game", GAME, "Animationen ゲーム"], folder)
+            self.assertEqual(result.returncode, 0, result.stderr)
         self.assertTrue((self.work / "windows" / GAME / "saved.BMP").is_file())
         self.assertTrue((self.work / "windows" / GAME / "sprites" / "QZSHAPES.json").is_file())
+        self.assertTrue((self.work / "windows" / "Animationen ゲーム" / "QZSHAPES").is_dir())
         self.assertSameFiles(self.work / "native", self.work / "windows")
 
     def test_a_game_copied_in_mixed_case_shows_the_same(self):

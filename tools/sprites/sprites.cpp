@@ -11,6 +11,7 @@
 #include "platform/binary_file.h"
 #include "platform/command_line.h"
 #include "platform/text_case.h"
+#include "platform/utf8_paths.h"
 #include "sprite_animation.h"
 #include "sprite_export.h"
 #include "sprite_import.h"
@@ -137,16 +138,23 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   }
   if (animating->parsed()) {
     const AnimationRequest request{
-        gameFolder,      archivesNamed(archive.empty() ? kGameArchives[0].contents : std::string_view(archive)),
-        range,           animationFolder,
-        framesPerSecond, scale,
-        force,           jobs};
+        pathFromUtf8(gameFolder),
+        archivesNamed(archive.empty() ? kGameArchives[0].contents : std::string_view(archive)),
+        range,
+        pathFromUtf8(animationFolder),
+        framesPerSecond,
+        scale,
+        force,
+        jobs};
     return writeAnimations(request, progress, errors);
   }
   if (exporting->parsed()) {
-    ExportRequest request{gameFolder, archivesNamed(archive.empty() ? kAllArchives : std::string_view(archive)),
-                          {},         exportFolder,
-                          force,      jobs};
+    ExportRequest request{pathFromUtf8(gameFolder),
+                          archivesNamed(archive.empty() ? kAllArchives : std::string_view(archive)),
+                          {},
+                          pathFromUtf8(exportFolder),
+                          force,
+                          jobs};
     if (!entries.empty()) {
       const auto range = entryRange(entries);
       if (!range) {
@@ -160,19 +168,19 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   }
   if (sheet->parsed()) {
     // The sheet is a PNG: a name that says otherwise would mislead.
-    if (sheetFile != kStandardOutputName &&
-        asciiLowerCased(std::filesystem::path(sheetFile).extension().string()) != ".png") {
+    if (sheetFile != kStandardOutputName && asciiLowerCased(utf8Name(pathFromUtf8(sheetFile).extension())) != ".png") {
       errors << "qzgfx-sprites: sheet writes a PNG picture; OUT.png must end in .png (or be - for standard output), "
                 "not '"
              << sheetFile << "'\n";
       return kUsageError;
     }
     return writeContactSheet(
-        {gameFolder, archivesNamed(archive.empty() ? kGameArchives[0].contents : std::string_view(archive)).front(),
-         sheetFile, scale, jobs},
+        {pathFromUtf8(gameFolder),
+         archivesNamed(archive.empty() ? kGameArchives[0].contents : std::string_view(archive)).front(),
+         pathFromUtf8(sheetFile), scale, jobs},
         progress, errors);
   }
-  return importSprites(manifestFile, archiveFile, progress, errors);
+  return importSprites(pathFromUtf8(manifestFile), pathFromUtf8(archiveFile), progress, errors);
 }
 
 }  // namespace qzgfx
