@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "libpng_alone.h"
-#include "ordered_jobs.h"
 #include "sprites.h"
+#include "sprites/ordered_jobs.h"
 #include "support/game_folder.h"
 #include "support/sprite_art.h"
 
@@ -54,11 +54,11 @@ std::filesystem::path outputFolder(const GameSizedArchive& archive, bool inMemor
   return std::filesystem::path(pattern) / "out";
 }
 
-int coresCounted() { return std::min(machineCores(), kMostCoresCounted); }
+int coresCounted() { return std::min(sprites::machineCores(), kMostCoresCounted); }
 
 void BM_GameSizedExportAgainstLibpng(benchmark::State& state) {
   const GameSizedArchive& archive = gameSizedArchive();
-  const int jobs = state.range(0) == 0 ? machineCores() : static_cast<int>(state.range(0));
+  const int jobs = state.range(0) == 0 ? sprites::machineCores() : static_cast<int>(state.range(0));
   const std::filesystem::path output = outputFolder(archive, state.range(1) == 1);
   if (output.empty()) {
     state.SkipWithError("no /dev/shm");
@@ -142,7 +142,7 @@ void BM_GameSizedSheetAgainstLibpng(benchmark::State& state) {
   const std::vector<std::filesystem::path> pages = pagesIn(output);
   const SinglePicture single = pagesAsOnePicture(pages);
   std::filesystem::remove_all(output);
-  const int jobs = machineCores();
+  const int jobs = sprites::machineCores();
   Clock::duration drawing{};
   Clock::duration encoding{};
   for (auto _ : state) {

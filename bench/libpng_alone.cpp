@@ -6,8 +6,8 @@
 #include <set>
 
 #include "archive/archive_reader.h"
-#include "frame_capture.h"
 #include "sprites.h"
+#include "sprites/frame_capture.h"
 
 namespace qzgfx::bench {
 namespace {
@@ -52,9 +52,9 @@ std::vector<IndexedPicture> archivePictures(const std::filesystem::path& archive
     for (int frame = 0, frames = reader.loadShape(entry); frame < frames; ++frame) {
       if (!records.emplace(reader.frameStart(frame), reader.frameSize(frame)).second) continue;
       reader.loadFrame(frame);
-      const FrameImage image = captureFrame(reader.file(), reader.header(), reader.rows()).image;
+      const FrameImage image = sprites::captureFrame(reader.file(), reader.header(), reader.rows()).image;
       if (image.width == 0 || image.height == 0) continue;
-      PictureIndices indices;
+      sprites::PictureIndices indices;
       indices.add(image);
       IndexedPicture picture{image.width, image.height, {}, -1};
       if (indices.gaps) picture.transparent = indices.firstUnused().value_or(kPaletteEntries);

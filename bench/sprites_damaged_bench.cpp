@@ -14,10 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_layout.h"
 #include "archive/archive_reader.h"
 #include "archive/archive_writer.h"
-#include "demo_art.h"
-#include "demo_palette.h"
+#include "demo/demo_art.h"
+#include "demo/demo_palette.h"
 #include "platform/little_endian.h"
 #include "sprites.h"
 #include "support/game_folder.h"
@@ -27,11 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kEntryCountOffset = 84;
-constexpr std::size_t kEntryTableOffset = 128;
-constexpr std::size_t kEntryRowBytes = 8;
-constexpr std::size_t kFrameTableOffset = 6;
-constexpr std::size_t kFrameRowBytes = 6;
 constexpr int kMostEntries = 2048;
 constexpr int kMostFrames = 1550;
 
@@ -47,13 +43,13 @@ std::vector<std::uint8_t> sharedArchive() {
   std::vector<std::uint8_t> bytes = buildArchive(std::vector<EncodedEntry>(kMostEntries)).bytes;
   // One shape: a frame table of 1,550 rows, all naming the record that follows it.
   std::vector<std::uint8_t> shape(kFrameTableOffset + kFrameRowBytes * kMostFrames, 0);
-  putUInt16(shape, 4, kMostFrames);
+  putUInt16(shape, kFrameCountOffset, kMostFrames);
   const auto recordOffset = static_cast<std::uint32_t>(shape.size());
   for (std::size_t frame = 0; frame < kMostFrames; ++frame) {
     const std::size_t row = kFrameTableOffset + kFrameRowBytes * frame;
     shape[row] = static_cast<std::uint8_t>(recordOffset & 0xFF);
     shape[row + 1] = static_cast<std::uint8_t>(recordOffset >> 8);
-    putUInt16(shape, row + 4, static_cast<std::uint32_t>(record.size()));
+    putUInt16(shape, row + kFrameSizeOffset, static_cast<std::uint32_t>(record.size()));
   }
   shape.insert(shape.end(), record.begin(), record.end());
   const auto shapeAt = static_cast<std::uint32_t>(bytes.size());
@@ -61,7 +57,8 @@ std::vector<std::uint8_t> sharedArchive() {
   // Every entry is that shape.
   for (std::size_t entry = 0; entry < kMostEntries; ++entry) {
     putUInt32(bytes, kEntryTableOffset + kEntryRowBytes * entry, shapeAt);
-    putUInt32(bytes, kEntryTableOffset + kEntryRowBytes * entry + 4, static_cast<std::uint32_t>(shape.size()));
+    putUInt32(bytes, kEntryTableOffset + kEntryRowBytes * entry + kEntrySizeOffset,
+              static_cast<std::uint32_t>(shape.size()));
   }
   return bytes;
 }

@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include "demo_art.h"
-#include "demo_palette.h"
+#include "demo/demo_art.h"
+#include "demo/demo_palette.h"
 #include "libpng_alone.h"
 #include "support/game_folder.h"
 

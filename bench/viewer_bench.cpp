@@ -9,7 +9,7 @@
 #include "archive/archive_writer.h"
 #include "cycle/key_loop.h"
 #include "cycle/startup.h"
-#include "demo_data.h"
+#include "demo/demo_data.h"
 #include "platform/program.h"
 #include "support/game_folder.h"
 #include "viewer/view_area.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "demo_data.h"
+#include "demo/demo_data.h"
 #include "fuzz_target.h"
 #include "key_bytes.h"
 #include "support/game_folder.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "platform/binary_file.h"
+#include "platform/output_file.h"
 #include "seeds.h"
 
 namespace {

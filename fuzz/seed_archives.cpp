@@ -1,6 +1,7 @@
 #include <string>
 
-#include "demo_art.h"
+#include "archive/archive_layout.h"
+#include "demo/demo_art.h"
 #include "platform/little_endian.h"
 #include "seeds.h"
 #include "support/game_folder.h"
@@ -12,10 +13,6 @@ using fixtures::countingShape;
 using fixtures::everyKindOfFrame;
 using fixtures::rowFrame;
 using fixtures::solidFrame;
-
-constexpr std::size_t kEntryCountOffset = 84;
-constexpr std::size_t kEntryTableOffset = 128;
-constexpr std::size_t kEntryRowBytes = 8;
 
 std::vector<std::uint8_t> archive(const std::vector<EncodedEntry>& entries) { return buildArchive(entries).bytes; }
 
@@ -54,7 +51,7 @@ std::vector<Seed> damagedArchives() {
 
   const BuiltArchive noFrames = buildArchive({countingShape(2, 60), EncodedShape{}});
   std::vector<std::uint8_t> negativeFrames = noFrames.bytes;
-  putUInt16(negativeFrames, noFrames.layout.entries[1].offset + 4, 0xFFFE);
+  putUInt16(negativeFrames, noFrames.layout.entries[1].offset + kFrameCountOffset, 0xFFFE);
   seeds.push_back({"negative-frame-count", negativeFrames});
 
   std::vector<std::uint8_t> cut = archive({oneFrame(rowFrame(Compression::Normal, 6, {0, 6, 1, 2, 3, 4, 5, 6}))});

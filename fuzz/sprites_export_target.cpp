@@ -11,8 +11,8 @@
 
 #include "archive/archive_reader.h"
 #include "fuzz_target.h"
-#include "sprite_export.h"
 #include "sprites.h"
+#include "sprites/sprite_export.h"
 #include "support/damaged_archives.h"
 #include "support/decoded_archive.h"
 #include "support/game_folder.h"
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fail("the sheet failed: " + sheet.errors);
   const auto exported = sprites(game, {"-q", "export", "--archive", "shapes", "--jobs", "2", "out"});
   // Only a frame that the export says it cannot carry may keep it from coming back.
-  if (exported.status == qzgfx::kSomeFramesNotCarried) return 0;
+  if (exported.status == qzgfx::sprites::kSomeFramesNotCarried) return 0;
   if (exported.status != 0) fail("the export failed: " + exported.errors);
   const auto imported = sprites(game, {"-q", "import", "out/QZSHAPES.json", "rebuilt.FLX"});
   if (imported.status != 0) fail("the unedited export does not import: " + imported.errors);

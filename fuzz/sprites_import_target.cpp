@@ -10,7 +10,7 @@
 
 #include "archive/archive_reader.h"
 #include "fuzz_target.h"
-#include "platform/binary_file.h"
+#include "platform/output_file.h"
 #include "sprite_input.h"
 #include "sprites.h"
 #include "support/game_folder.h"

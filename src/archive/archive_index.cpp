@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "archive/archive_layout.h"
+
 namespace qzgfx {
 namespace {
 
-constexpr FilePosition kEntryCountPosition = 85;
-constexpr FilePosition kEntryTablePosition = 129;
+constexpr auto kEntryCountPosition = static_cast<FilePosition>(kEntryCountOffset + 1);
+constexpr auto kEntryTablePosition = static_cast<FilePosition>(kEntryTableOffset + 1);
+// Each row is read as its offset and its size in turn.
+static_assert(kEntryRowBytes == 2 * kEntrySizeOffset);
 
 }  // namespace
 

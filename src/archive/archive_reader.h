@@ -5,8 +5,8 @@
 
 #include "archive/archive_index.h"
 #include "archive/shape_frames.h"
-#include "platform/binary_file.h"
 #include "platform/display.h"
+#include "platform/input_file.h"
 
 namespace qzgfx {
 

@@ -4,17 +4,12 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "archive/palette_file.h"
 #include "platform/little_endian.h"
 
 namespace qzgfx {
 namespace {
 
-constexpr std::size_t kArchiveHeaderBytes = 128;
-constexpr std::size_t kEntryCountOffset = 84;
-constexpr std::size_t kEntryRowBytes = 8;
-constexpr std::size_t kShapeHeaderBytes = 6;
-constexpr std::size_t kFrameTableRowBytes = 6;
-constexpr std::size_t kFrameHeaderBytes = 18;
 constexpr int kMaxByte = 255;
 constexpr int kMaxRlePixels = 127;
 constexpr int kMinRepeat = 3;
@@ -187,19 +182,19 @@ std::optional<std::vector<std::uint8_t>> encodeRowExactly(const FrameImage& pict
 }  // namespace
 
 std::vector<std::uint8_t> frameRecord(const EncodedFrame& frame) {
-  std::vector<std::uint8_t> record(kFrameHeaderBytes, 0);
-  putUInt16(record, 8, static_cast<std::uint16_t>(frame.compression));
-  putUInt16(record, 10, static_cast<std::uint16_t>(frame.width));
-  putUInt16(record, 12, static_cast<std::uint16_t>(frame.height));
-  putUInt16(record, 14, static_cast<std::uint16_t>(frame.xOffset));
-  putUInt16(record, 16, static_cast<std::uint16_t>(frame.yOffset));
+  std::vector<std::uint8_t> record(kRowOffsetsOffset, 0);
+  putUInt16(record, kCompressionOffset, static_cast<std::uint16_t>(frame.compression));
+  putUInt16(record, kWidthOffset, static_cast<std::uint16_t>(frame.width));
+  putUInt16(record, kHeightOffset, static_cast<std::uint16_t>(frame.height));
+  putUInt16(record, kXOffsetOffset, static_cast<std::uint16_t>(frame.xOffset));
+  putUInt16(record, kYOffsetOffset, static_cast<std::uint16_t>(frame.yOffset));
   const std::size_t rowCount = frame.rows.size();
-  record.resize(kFrameHeaderBytes + 2 * rowCount);
+  record.resize(kRowOffsetsOffset + 2 * rowCount);
   // Each row's bytes, as a string for its hash, and where they are stored.
   std::unordered_map<std::string, std::size_t> stored;
   for (std::size_t row = 0; row < rowCount; ++row) {
     // A row's offset counts from its own offset word.
-    const std::size_t offsetWord = kFrameHeaderBytes + 2 * row;
+    const std::size_t offsetWord = kRowOffsetsOffset + 2 * row;
     std::size_t rowStart = record.size();
     bool storedBefore = false;
     if (frame.sharedRows) {
@@ -215,16 +210,16 @@ std::vector<std::uint8_t> frameRecord(const EncodedFrame& frame) {
 }
 
 ShapeRecordBuilder::ShapeRecordBuilder(std::size_t frameCount)
-    : bytes_(kShapeHeaderBytes + kFrameTableRowBytes * frameCount, 0) {
-  putUInt16(bytes_, 4, static_cast<std::uint32_t>(frameCount));
+    : bytes_(kFrameTableOffset + kFrameRowBytes * frameCount, 0) {
+  putUInt16(bytes_, kFrameCountOffset, static_cast<std::uint32_t>(frameCount));
 }
 
 void ShapeRecordBuilder::setRow(std::size_t frame, std::uint32_t offset, std::uint32_t size) {
-  const std::size_t at = kShapeHeaderBytes + kFrameTableRowBytes * frame;
+  const std::size_t at = kFrameTableOffset + kFrameRowBytes * frame;
   bytes_[at] = static_cast<std::uint8_t>(offset & 0xFF);
   bytes_[at + 1] = static_cast<std::uint8_t>((offset >> 8) & 0xFF);
   bytes_[at + 2] = static_cast<std::uint8_t>((offset >> 16) & 0xFF);
-  putUInt16(bytes_, at + 4, size);
+  putUInt16(bytes_, at + kFrameSizeOffset, size);
 }
 
 std::uint32_t ShapeRecordBuilder::addFrame(std::span<const std::uint8_t> record) {
@@ -235,13 +230,13 @@ std::uint32_t ShapeRecordBuilder::addFrame(std::span<const std::uint8_t> record)
 }
 
 void ShapeRecordBuilder::repeatFrame(std::size_t earlierFrame) {
-  const std::size_t from = kShapeHeaderBytes + kFrameTableRowBytes * earlierFrame;
-  const std::size_t to = kShapeHeaderBytes + kFrameTableRowBytes * framesAdded_++;
-  std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(from), kFrameTableRowBytes,
+  const std::size_t from = kFrameTableOffset + kFrameRowBytes * earlierFrame;
+  const std::size_t to = kFrameTableOffset + kFrameRowBytes * framesAdded_++;
+  std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(from), kFrameRowBytes,
               bytes_.begin() + static_cast<std::ptrdiff_t>(to));
 }
 
-ArchiveBuilder::ArchiveBuilder(std::size_t entryCount) : bytes_(kArchiveHeaderBytes + kEntryRowBytes * entryCount, 0) {
+ArchiveBuilder::ArchiveBuilder(std::size_t entryCount) : bytes_(kEntryTableOffset + kEntryRowBytes * entryCount, 0) {
   constexpr std::string_view kTitle = "QZGFX archive";
   std::copy(kTitle.begin(), kTitle.end(), bytes_.begin());
   putUInt16(bytes_, kEntryCountOffset, static_cast<std::uint32_t>(entryCount));
@@ -250,15 +245,15 @@ ArchiveBuilder::ArchiveBuilder(std::size_t entryCount) : bytes_(kArchiveHeaderBy
 std::uint32_t ArchiveBuilder::addShape(std::size_t entry, std::span<const std::uint8_t> shapeRecord) {
   const auto offset = static_cast<std::uint32_t>(bytes_.size());
   bytes_.insert(bytes_.end(), shapeRecord.begin(), shapeRecord.end());
-  putUInt32(bytes_, kArchiveHeaderBytes + kEntryRowBytes * entry, offset);
-  putUInt32(bytes_, kArchiveHeaderBytes + kEntryRowBytes * entry + 4, static_cast<std::uint32_t>(shapeRecord.size()));
+  putUInt32(bytes_, kEntryTableOffset + kEntryRowBytes * entry, offset);
+  putUInt32(bytes_, kEntryTableOffset + kEntryRowBytes * entry + kEntrySizeOffset,
+            static_cast<std::uint32_t>(shapeRecord.size()));
   return offset;
 }
 
 void ArchiveBuilder::shareShape(std::size_t entry, std::size_t withEntry) {
-  std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(kArchiveHeaderBytes + kEntryRowBytes * withEntry),
-              kEntryRowBytes,
-              bytes_.begin() + static_cast<std::ptrdiff_t>(kArchiveHeaderBytes + kEntryRowBytes * entry));
+  std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(kEntryTableOffset + kEntryRowBytes * withEntry),
+              kEntryRowBytes, bytes_.begin() + static_cast<std::ptrdiff_t>(kEntryTableOffset + kEntryRowBytes * entry));
 }
 
 BuiltArchive buildArchive(const std::vector<EncodedEntry>& entries) {
@@ -305,8 +300,8 @@ std::optional<std::vector<std::vector<std::uint8_t>>> encodeDrawing(const FrameI
 }
 
 std::vector<std::uint8_t> buildPaletteFile(std::span<const std::uint8_t, kPaletteBytes> palette) {
-  std::vector<std::uint8_t> file(4 + palette.size(), 0);
-  std::copy(palette.begin(), palette.end(), file.begin() + 4);
+  std::vector<std::uint8_t> file(kPaletteFileBytes, 0);
+  std::copy(palette.begin(), palette.end(), file.begin() + kPaletteDataOffset);
   return file;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_layout.h"
 #include "archive/shape_frames.h"
 #include "platform/display.h"
 
@@ -55,12 +56,6 @@ struct BuiltArchive {
 };
 
 BuiltArchive buildArchive(const std::vector<EncodedEntry>& entries);
-
-// The most a frame's record may hold, its size being a 16-bit number, and
-// the furthest a shape's frame table can place a frame, its offsets being
-// 24-bit ones.
-inline constexpr std::size_t kLargestFrameRecord = 0xFFFF;
-inline constexpr std::size_t kLargestFrameOffset = 0xFFFFFF;
 
 // A frame's record as the archive holds it: the header, the row offsets and
 // the rows.

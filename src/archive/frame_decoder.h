@@ -4,8 +4,8 @@
 
 #include "archive/frame_canvas.h"
 #include "archive/shape_frames.h"
-#include "platform/binary_file.h"
 #include "platform/display.h"
+#include "platform/input_file.h"
 
 namespace qzgfx {
 

@@ -4,17 +4,28 @@
 #include <array>
 #include <span>
 
+#include "archive/archive_layout.h"
+
 namespace qzgfx {
 namespace {
 
-constexpr int kShapeHeaderSkip = 4;
-constexpr int kFrameHeaderSkip = 4;
+// The frame table follows the count, and its rows are read byte by byte:
+// the offset's three, the size's two.
+static_assert(kFrameTableOffset == kFrameCountOffset + 2 && kFrameRowBytes == kFrameSizeOffset + 2);
+constexpr int kFrameRowGap = static_cast<int>(kFrameSizeOffset) - 3;
+// A frame's header is read up to its row offsets in turn: its first two
+// words, which nothing uses (so that a record that begins before the file
+// counts as past its end), the bytes up to the compression, and the fields.
+constexpr int kFrameHeaderSkip = static_cast<int>(kCompressionOffset) - 4;
+static_assert(kWidthOffset == kCompressionOffset + 2 && kHeightOffset == kWidthOffset + 2 &&
+              kXOffsetOffset == kHeightOffset + 2 && kYOffsetOffset == kXOffsetOffset + 2 &&
+              kRowOffsetsOffset == kYOffsetOffset + 2);
 
 }  // namespace
 
 std::int16_t readShapeFrameTable(InputFile& archive, FilePosition shapeStart, ShapeFrameTable& frames) {
   archive.seek(shapeStart);
-  archive.skip(kShapeHeaderSkip);
+  archive.skip(static_cast<int>(kFrameCountOffset));
   const int count = std::clamp<int>(archive.readInt16(), 0, kShapeFrameCapacity);
   if (archive.pastEnd()) return 0;
   int rows = 0;
@@ -22,7 +33,7 @@ std::int16_t readShapeFrameTable(InputFile& archive, FilePosition shapeStart, Sh
     const std::uint32_t b0 = archive.readByte();
     const std::uint32_t b1 = archive.readByte();
     const std::uint32_t b2 = archive.readByte();
-    archive.skip(1);
+    archive.skip(kFrameRowGap);
     const std::uint32_t s0 = archive.readByte();
     const std::uint32_t s1 = archive.readByte();
     if (archive.pastEnd()) break;

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/binary_file.h"
+#include "platform/input_file.h"
 
 namespace qzgfx {
 

@@ -1,5 +1,6 @@
 #include "cycle/key_table.h"
 
+#include <algorithm>
 #include <array>
 
 #include "cycle/view_commands.h"
@@ -49,6 +50,19 @@ constexpr std::array kKeyBindings = {
     KeyBinding{letter('V'), "V", "V     Save tagged images", nullptr, startBatchExport},
     KeyBinding{keys::escape, "Esc", "Esc   Quit", nullptr, Quit},
 };
+
+// The help panel has room for kHelpPanelKeyRows lines of
+// kHelpPanelLineColumns characters (panels/help_panel.h). A key that would
+// not fit does not build: it must share the line of a key beside it, as
+// Right shares Left's, or the panel be laid out anew.
+static_assert(std::count_if(kKeyBindings.begin(), kKeyBindings.end(),
+                            [](const KeyBinding& binding) { return !binding.helpLine.empty(); }) <= kHelpPanelKeyRows,
+              "the help panel has no row for another line");
+static_assert(std::all_of(kKeyBindings.begin(), kKeyBindings.end(),
+                          [](const KeyBinding& binding) {
+                            return binding.helpLine.size() <= static_cast<std::size_t>(kHelpPanelLineColumns);
+                          }),
+              "a help line is wider than the help panel");
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/game_files.h"
-#include "platform/palette.h"
+#include "archive/palette_file.h"
+#include "common/game_files.h"
 #include "viewer/exits.h"
 #include "viewer/view_area.h"
 
@@ -46,6 +46,7 @@ Step OpenArchive(Viewer& viewer) {
   state.shown.frameIndex = 0;
   if (!viewer.archive.hasImages()) return endWithMessage(viewer, {path + " holds no images!"});
   state.shown.direction = 1;
+  viewer.platform.archiveShown(state.archive->name);
   return Step::LoadShape;
 }
 

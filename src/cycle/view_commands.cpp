@@ -1,12 +1,12 @@
 #include "cycle/view_commands.h"
 
+#include "common/game_files.h"
 #include "panels/answer_number.h"
 #include "panels/archive_menu.h"
 #include "panels/colour_picker.h"
 #include "panels/info_panel.h"
 #include "panels/status_prompt.h"
-#include "platform/binary_file.h"
-#include "platform/game_files.h"
+#include "platform/input_file.h"
 #include "viewer/view_area.h"
 
 namespace qzgfx {

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <string>
 
+#include "common/utf8_paths.h"
 #include "export/tones.h"
 #include "panels/status_prompt.h"
-#include "platform/binary_file.h"
 #include "platform/cp437.h"
-#include "platform/utf8_paths.h"
+#include "platform/input_file.h"
+#include "platform/output_file.h"
+#include "platform/working_file.h"
 #include "viewer/capture_file.h"
 #include "viewer/view_area.h"
 
@@ -47,8 +49,9 @@ BmpHeader prepareBmpHeader(const Viewer& viewer) {
 
 BmpWrite writeBmpFile(Viewer& viewer, const BmpHeader& header, std::string_view name) {
   const SaveArea& area = viewer.state.view.saveArea;
+  const std::filesystem::path path = fileSystemName(name);
   OutputFile bmp;
-  if (!bmp.create(fileSystemName(name), StreamTarget::Refused)) return BmpWrite::FileFailed;
+  if (!bmp.create(path, StreamTarget::Refused)) return BmpWrite::FileFailed;
   bmp.write(header.leadingBytes);
 
   const int imageBytes = viewer.display.saveRegion(area.x1, area.y1, area.x1 + header.width - 1,
@@ -76,7 +79,9 @@ BmpWrite writeBmpFile(Viewer& viewer, const BmpHeader& header, std::string_view 
     return BmpWrite::CaptureFailed;
   }
   capture.close();
-  return bmp.commit() ? BmpWrite::Written : BmpWrite::FileFailed;
+  if (!bmp.commit()) return BmpWrite::FileFailed;
+  viewer.platform.fileSaved(path);
+  return BmpWrite::Written;
 }
 
 void showWriteFailure(Viewer& viewer, BmpWrite result, std::string_view name) {

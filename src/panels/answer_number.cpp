@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/text_case.h"
+#include "common/text_case.h"
 
 namespace qzgfx {
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "archive/game_archives.h"
+#include "common/version.h"
 #include "panels/panel.h"
 #include "platform/colours.h"
 
@@ -12,7 +13,12 @@ namespace {
 
 constexpr PanelRect kHelpRect{62, 6, 256, 192};
 constexpr int kTitleRow = 2;
+constexpr int kTitleLineCount = 3;
 constexpr int kKeyColumn = 9;
+// The keys' lines fill the box's rows below the titles, and its columns
+// from the key column on, to its outline.
+static_assert(kTitleRow + kTitleLineCount + kHelpPanelKeyRows - 1 == kHelpRect.bottom / kCellSize);
+static_assert(kKeyColumn + kHelpPanelLineColumns - 1 == kHelpRect.right / kCellSize);
 
 int centredColumn(std::string_view text) { return (kGraphicsTextColumns - static_cast<int>(text.size())) / 2 + 1; }
 
@@ -24,8 +30,8 @@ std::string capitalised(std::string text) {
 }  // namespace
 
 void HelpPanel(ModalScreen& screen, std::span<const std::string_view> keyLines) {
-  static const std::array<std::string, 3> kTitleLines = {"QZGFX 1.0", "Graphics viewer for QZ",
-                                                         capitalised(archiveContentsList())};
+  static const std::array<std::string, kTitleLineCount> kTitleLines = {
+      std::string(kViewerTitle), "Graphics viewer for QZ", capitalised(archiveContentsList())};
   Display& display = screen.display;
   openPanel(screen, kHelpRect, true);
   display.moveCursorToRow(kTitleRow);

@@ -2,10 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
-#include <optional>
-#include <string>
-#include <string_view>
 
 namespace qzgfx {
 
@@ -28,16 +24,6 @@ struct RgbColour {
 
   constexpr bool operator==(const RgbColour&) const = default;
 };
-
-// The game's palette file: four bytes that are not read, then the palette.
-inline constexpr std::string_view kPaletteGameName = "STATIC\\QZPAL.PAL";
-
-// The bytes of a whole palette file.
-inline constexpr int kPaletteFileBytes = 4 + kPaletteBytes;
-
-// Reads a palette file. A file that cannot be read, or one shorter than a
-// palette, gives nothing, and what is wrong in problem ("cannot be read").
-std::optional<Palette> readPaletteFile(const std::filesystem::path& path, std::string& problem);
 
 // The palette in the 8-bit colours of the outside world (windows, BMP and PNG files).
 std::array<RgbColour, kPaletteEntries> widenedPalette(const Palette& palette);

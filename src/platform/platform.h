@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+#include <string_view>
+
 #include "platform/display.h"
 #include "platform/keyboard.h"
 
@@ -24,6 +27,14 @@ class Platform {
   // returns while it sounds.
   virtual void playTone(int frequencyHz, int durationTicks) = 0;
   virtual void ringBell() = 0;
+
+  // What the viewer tells the machine's surroundings, for a back end that
+  // shows more than the screen: a file it has saved, by the name it was
+  // written under (relative to the current folder, as typed), once the file
+  // is complete; and the archive it now shows, by its name in the game's
+  // folder ("QZSHAPES"), once it has opened it and found images in it.
+  virtual void fileSaved(const std::filesystem::path& path) = 0;
+  virtual void archiveShown(std::string_view archiveName) = 0;
 
  private:
   Display display_;

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/binary_file.h"
+#include "platform/working_file.h"
 
 namespace qzgfx {
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "common/version.h"
 #include "viewer/capture_file.h"
 
 namespace qzgfx {
@@ -20,7 +21,7 @@ Step leaveWith(Viewer& viewer, const Lines& lines, Step end) {
 
 Step Quit(Viewer& viewer) {
   static const std::array<std::string, 3> kTitleLines = {
-      "QZGFX 1.0 - graphics viewer for QZ",
+      std::string(kViewerTitle) + " - graphics viewer for QZ",
       "Shows the " + archiveContentsList() + " of QZ and saves them as BMP files.",
       "Free software under the MIT licence.",
   };

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "archive/archive_layout.h"
 #include "platform/little_endian.h"
 #include "support/game_folder.h"
 
@@ -12,11 +13,11 @@ namespace {
 
 // An archive header with the given count and entry rows (offset, size).
 std::vector<std::uint8_t> archiveBytes(int count, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& rows) {
-  std::vector<std::uint8_t> bytes(128 + 8 * rows.size(), 0);
-  putUInt16(bytes, 84, static_cast<std::uint32_t>(count));
+  std::vector<std::uint8_t> bytes(kEntryTableOffset + kEntryRowBytes * rows.size(), 0);
+  putUInt16(bytes, kEntryCountOffset, static_cast<std::uint32_t>(count));
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    putUInt32(bytes, 128 + 8 * i, rows[i].first);
-    putUInt32(bytes, 128 + 8 * i + 4, rows[i].second);
+    putUInt32(bytes, kEntryTableOffset + kEntryRowBytes * i, rows[i].first);
+    putUInt32(bytes, kEntryTableOffset + kEntryRowBytes * i + kEntrySizeOffset, rows[i].second);
   }
   return bytes;
 }

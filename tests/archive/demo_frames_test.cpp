@@ -13,7 +13,7 @@
 #include "archive/frame_canvas.h"
 #include "archive/frame_decoder.h"
 #include "archive/shape_frames.h"
-#include "demo_data.h"
+#include "demo/demo_data.h"
 #include "support/game_folder.h"
 
 namespace qzgfx {

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "archive/archive_index.h"
+#include "archive/archive_layout.h"
 #include "archive/frame_canvas.h"
 #include "platform/little_endian.h"
+#include "platform/output_file.h"
 #include "support/game_folder.h"
 
 namespace qzgfx {
@@ -208,10 +210,10 @@ void writeDamagedArchive(const std::filesystem::path& path, const DamagedFrame& 
   BuiltArchive built = buildArchive({EncodedShape{{frame}}});
   const std::size_t shape = built.layout.entries[0].offset;
   const std::size_t record = shape + built.layout.entries[0].frameOffsets[0];
-  const std::size_t rowData = record + 18 + 2 * static_cast<std::size_t>(c.height);
-  putUInt16(built.bytes, shape + 6 + 4, 0xFFFF);
+  const std::size_t rowData = record + kRowOffsetsOffset + 2 * static_cast<std::size_t>(c.height);
+  putUInt16(built.bytes, shape + kFrameTableOffset + kFrameSizeOffset, 0xFFFF);
   for (int row = 0; row < c.height; ++row) {
-    const std::size_t offsetWord = record + 18 + 2 * static_cast<std::size_t>(row);
+    const std::size_t offsetWord = record + kRowOffsetsOffset + 2 * static_cast<std::size_t>(row);
     putUInt16(built.bytes, offsetWord, static_cast<std::uint32_t>(rowData - offsetWord));
   }
   built.bytes.resize(rowData + 1);  // the first skip

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "archive/archive_layout.h"
 #include "platform/little_endian.h"
 #include "support/game_folder.h"
 
@@ -22,13 +23,14 @@ class ShapeFramesTest : public ::testing::Test {
   // A frame record at byte offset `at`, with the given row offset words.
   static std::vector<std::uint8_t> frameAt(std::size_t at, int compression, int width, int height, int xOffset,
                                            int yOffset, const std::vector<std::uint16_t>& rowOffsets) {
-    std::vector<std::uint8_t> bytes(at + 18 + 2 * rowOffsets.size(), 0);
-    putUInt16(bytes, at + 8, static_cast<std::uint16_t>(compression));
-    putUInt16(bytes, at + 10, static_cast<std::uint16_t>(width));
-    putUInt16(bytes, at + 12, static_cast<std::uint16_t>(height));
-    putUInt16(bytes, at + 14, static_cast<std::uint16_t>(xOffset));
-    putUInt16(bytes, at + 16, static_cast<std::uint16_t>(yOffset));
-    for (std::size_t row = 0; row < rowOffsets.size(); ++row) putUInt16(bytes, at + 18 + 2 * row, rowOffsets[row]);
+    std::vector<std::uint8_t> bytes(at + kRowOffsetsOffset + 2 * rowOffsets.size(), 0);
+    putUInt16(bytes, at + kCompressionOffset, static_cast<std::uint16_t>(compression));
+    putUInt16(bytes, at + kWidthOffset, static_cast<std::uint16_t>(width));
+    putUInt16(bytes, at + kHeightOffset, static_cast<std::uint16_t>(height));
+    putUInt16(bytes, at + kXOffsetOffset, static_cast<std::uint16_t>(xOffset));
+    putUInt16(bytes, at + kYOffsetOffset, static_cast<std::uint16_t>(yOffset));
+    for (std::size_t row = 0; row < rowOffsets.size(); ++row)
+      putUInt16(bytes, at + kRowOffsetsOffset + 2 * row, rowOffsets[row]);
     return bytes;
   }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_layout.h"
 #include "platform/little_endian.h"
 #include "support/game_folder.h"
 
@@ -46,7 +47,7 @@ TEST_F(BadFilesTest, OnlyTheFirst2048EntriesAreUsed) {
 
 TEST_F(BadFilesTest, AnArchiveWithoutImagesEndsTheProgramWithItsMessage) {
   std::vector<std::uint8_t> negativeCount = buildArchive({countingShape(1, 40)}).bytes;
-  putUInt16(negativeCount, 84, 0xFFFF);
+  putUInt16(negativeCount, kEntryCountOffset, 0xFFFF);
   for (const std::vector<std::uint8_t>& bytes :
        {buildArchive({std::nullopt, std::nullopt}).bytes, buildArchive({}).bytes, negativeCount,
         std::vector<std::uint8_t>(10, 0)}) {
@@ -106,8 +107,8 @@ TEST_F(BadFilesTest, ANegativeWidthOrHeightDrawsNothing) {
 
 TEST_F(BadFilesTest, PositionsOutsideTheFileShowAnEmptyEntry) {
   std::vector<std::uint8_t> bytes = buildArchive({countingShape(1, 40), countingShape(1, 41)}).bytes;
-  putUInt32(bytes, 128, 0xFFFFFFF0);  // entry 0 before the start of the file
-  putUInt32(bytes, 136, 0x7FFFFFF0);  // entry 1 far beyond the end
+  putUInt32(bytes, kEntryTableOffset, 0xFFFFFFF0);                   // entry 0 before the start of the file
+  putUInt32(bytes, kEntryTableOffset + kEntryRowBytes, 0x7FFFFFF0);  // entry 1 far beyond the end
   writeShapes(bytes);
   for (const KeyScript& keys : {KeyScript{}, pressing({keys::right})}) {
     const auto run = runViewerIn(folder, keys);
@@ -151,7 +152,7 @@ TEST_F(BadFilesTest, RandomFrameBytesNeverCrash) {
   std::mt19937 random(20261222);
   for (int round = 0; round < 200; ++round) {
     std::vector<std::uint8_t> bytes = buildArchive({countingShape(4, 10), countingShape(2, 10)}).bytes;
-    for (std::size_t i = 128 + 16; i < bytes.size(); ++i)
+    for (std::size_t i = kEntryTableOffset + 2 * kEntryRowBytes; i < bytes.size(); ++i)
       if (random() % 3 == 0) bytes[i] = static_cast<std::uint8_t>(random());
     writeShapes(bytes);
     const auto run = runViewerIn(

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/binary_file.h"
+#include "platform/output_file.h"
 #include "platform/sdl/private/square_wave.h"
 #include "support/game_folder.h"
 

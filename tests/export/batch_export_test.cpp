@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +93,11 @@ CycleTrace traceCycle(const GameFolder& folder, KeyScript script) {
 
 // Tags of the loaded entry are drawn without loading it again; the progress
 // text counts up to the total shown from the start.
+TEST_F(BatchExportTest, TheBackEndHearsOfEachFileOfTheRunInTurn) {
+  const auto run = runViewerIn(folder, joined({kThreeTags, batchSavingAs("PIC")}));
+  EXPECT_EQ(run.platform->savedFiles(), (std::vector<std::filesystem::path>{"PIC00.BMP", "PIC01.BMP", "PIC02.BMP"}));
+}
+
 TEST_F(BatchExportTest, TheRunLoadsAShapeOnlyWhenTheEntryChanges) {
   const CycleTrace trace = traceCycle(folder, joined({kThreeTags, batchSavingAs("PIC"), pressing({keys::up})}));
   // From the pass that read V to the next one.

@@ -10,11 +10,12 @@
 #include <unistd.h>
 #endif
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/utf8_paths.h"
+#include "common/utf8_paths.h"
 #include "support/export_support.h"
 #include "support/game_folder.h"
 #include "viewer/capture_file.h"
@@ -181,6 +182,20 @@ TEST_P(BmpNameTest, TheFileIsNamedAsTypedWithBmpAdded) {
   EXPECT_EQ(run.platform->soundLog(), std::vector<std::string>{"37 1"});
 }
 
+// The back end hears of the file by the name it was saved under, in the
+// file system's letters, once it is complete.
+TEST_P(BmpNameTest, TheBackEndHearsOfTheFileByItsName) {
+  std::filesystem::create_directory(folder.path() / "sub");
+  const auto run = runViewerIn(folder, savingAs(GetParam().typed));
+#if defined(_WIN32)
+  if (GetParam().windowsRefuses) {
+    EXPECT_TRUE(run.platform->savedFiles().empty());
+    return;
+  }
+#endif
+  EXPECT_EQ(run.platform->savedFiles(), std::vector<std::filesystem::path>{pathFromUtf8(GetParam().fileName)});
+}
+
 INSTANTIATE_TEST_SUITE_P(Names, BmpNameTest,
                          ::testing::Values(NameCase{"Plain", "PIC", "PIC.BMP"},
                                            NameCase{"WithAnExtension", "A.BMP", "A.BMP.BMP"},
@@ -199,6 +214,14 @@ TEST_F(BmpWriterTest, SavingTwiceUnderOneNameLeavesOnlyTheSecondFile) {
   const std::vector<std::uint8_t> pixels = bmpPixelsTopDown(folder.readFile("TWICE.BMP"));
   EXPECT_EQ(pixels[(5 - 1) * 318 + (160 - 1)], 15);
   EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"STATIC", "TWICE.BMP"}));
+}
+
+// Each save is told, a second one under the same name too; one that could
+// not be written is not.
+TEST_F(BmpWriterTest, TheBackEndHearsOfEachSaveThatWasWritten) {
+  const auto run = runViewerIn(
+      folder, joined({savingAs("nowhere/pic"), pressing({keys::enter}), savingAs("TWICE"), savingAs("TWICE")}));
+  EXPECT_EQ(run.platform->savedFiles(), (std::vector<std::filesystem::path>{"TWICE.BMP", "TWICE.BMP"}));
 }
 
 // The lines and the box are part of the picture, under the frame.

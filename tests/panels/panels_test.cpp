@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "panels/help_panel.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/screen_text.h"
 #include "support/export_support.h"
 #include "support/game_folder.h"
 
@@ -110,6 +114,34 @@ TEST_F(PanelTest, HelpListsEveryKeyAtItsRowAndColumn) {
   EXPECT_EQ(run.pixel(62, 6), 15);
 }
 
+// The room the key table is held to is the panel's: as many lines as it
+// says, each as wide as it says, stand in the box under the titles, and the
+// last on row 24 leaves the screen unscrolled; the box's outline follows
+// the last character of each.
+TEST(HelpPanelTest, HoldsAsManyLinesOfAsManyCharactersAsItsRoomSays) {
+  // No keys: the panel's wait finds them run out, and the screen is kept as the panel shows it.
+  HeadlessPlatform platform;
+  platform.display().enterGraphicsMode();
+  RegionBuffer buffer{};
+  ModalLoop keys(platform);
+  ModalScreen screen{platform.display(), buffer, keys};
+  std::vector<std::string> lines(kHelpPanelKeyRows, std::string(kHelpPanelLineColumns - 1, 'W'));
+  for (int line = 0; line < kHelpPanelKeyRows; ++line) lines[line] += static_cast<char>('a' + line);
+  const std::vector<std::string_view> shownLines(lines.begin(), lines.end());
+  HelpPanel(screen, shownLines);
+  const Display& shown = platform.finalScreen();
+  // Unscrolled: the title is still on its row.
+  EXPECT_NE(screenTextRow(shown, 2).find("QZGFX 1.0"), std::string::npos);
+  for (int line = 0; line < kHelpPanelKeyRows; ++line) {
+    std::string cells;
+    for (int column = 9; column <= 9 + kHelpPanelLineColumns; ++column)
+      cells += static_cast<char>(readGraphicsCell(shown, 5 + line, column).value_or('?'));
+    EXPECT_EQ(cells, lines[line] + "?") << "row " << 5 + line;
+  }
+  EXPECT_EQ(shown.pixel(256, 100), 15);
+  EXPECT_EQ(shown.pixel(100, 192), 15);
+}
+
 TEST_F(PanelTest, InfoShowsTheFactsOfTheFrameWithNegativeCoordinates) {
   // A 1x1 frame whose offsets put it left of and above the screen.
   const EncodedFrame tiny = solidFrame(1, 1, 50, Compression::Rle, 200, 170);
@@ -194,6 +226,15 @@ TEST_F(PanelTest, AMissingArchiveIsRefusedAndTheShownOneStays) {
   EXPECT_EQ(after.trimmedText(24), "Type: 1/2  Frame: 1/1" + std::string(10, ' ') + "Tag:00/00");
   const auto shown = runViewerIn(folder, pressing({keys::right, KeyPress::character('t')}));
   EXPECT_EQ(after.screen().pixels(), shown.screen().pixels());
+}
+
+// The back end hears of each archive once it is open and shown; one the
+// menu refuses is not shown.
+TEST_F(PanelTest, TheBackEndHearsOfEachArchiveShown) {
+  const auto run = runViewerIn(folder, pressing({kMenu, KeyPress::character('2'), kMenu, KeyPress::character('3'),
+                                                 keys::enter, kMenu, KeyPress::character('1')}));
+  EXPECT_EQ(run.trimmedText(24), "Type: 1/2  Frame: 0/1");
+  EXPECT_EQ(run.platform->archivesShown(), (std::vector<std::string>{"QZSHAPES", "QZGUMPS", "QZSHAPES"}));
 }
 
 // A closed window inside any modal loop ends the program at once, as Esc in

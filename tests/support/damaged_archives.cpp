@@ -1,5 +1,6 @@
 #include "support/damaged_archives.h"
 
+#include "archive/archive_layout.h"
 #include "archive/archive_writer.h"
 #include "platform/little_endian.h"
 #include "support/game_folder.h"
@@ -7,11 +8,6 @@
 namespace qzgfx::fixtures {
 namespace {
 
-constexpr std::size_t kEntryCountOffset = 84;
-constexpr std::size_t kEntryTableOffset = 128;
-constexpr std::size_t kEntryRowBytes = 8;
-constexpr std::size_t kFrameTableOffset = 6;
-constexpr std::size_t kFrameRowBytes = 6;
 constexpr int kWidest = 32767;
 
 EncodedFrame frameOfRows(Compression compression, int width, int height, std::vector<std::vector<std::uint8_t>> rows) {
@@ -123,8 +119,8 @@ DamagedArchive sharedRecords() {
   bytes[ownShape + kFrameTableOffset] = static_cast<std::uint8_t>(reach & 0xFF);
   bytes[ownShape + kFrameTableOffset + 1] = static_cast<std::uint8_t>((reach >> 8) & 0xFF);
   bytes[ownShape + kFrameTableOffset + 2] = static_cast<std::uint8_t>(reach >> 16);
-  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(shape + kFrameTableOffset + 4), 2,
-              bytes.begin() + static_cast<std::ptrdiff_t>(ownShape + kFrameTableOffset + 4));
+  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(shape + kFrameTableOffset + kFrameSizeOffset), 2,
+              bytes.begin() + static_cast<std::ptrdiff_t>(ownShape + kFrameTableOffset + kFrameSizeOffset));
   return {"SharedRecords", bytes, distinctPalette()};
 }
 

@@ -6,9 +6,9 @@
 #include <random>
 #include <stdexcept>
 
-#include "platform/binary_file.h"
 #include "platform/cp437.h"
 #include "platform/headless/screen_text.h"
+#include "platform/output_file.h"
 #include "platform/program.h"
 
 namespace qzgfx::fixtures {

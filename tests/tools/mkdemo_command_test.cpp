@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/utf8_paths.h"
 #include "mkdemo.h"
-#include "platform/utf8_paths.h"
 #include "support/game_folder.h"
 
 namespace qzgfx {

@@ -10,8 +10,8 @@
 
 #include "archive/archive_index.h"
 #include "archive/shape_frames.h"
-#include "demo_data.h"
-#include "platform/binary_file.h"
+#include "demo/demo_data.h"
+#include "platform/input_file.h"
 #include "support/game_folder.h"
 
 namespace qzgfx {

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "archive/archive_writer.h"
-#include "platform/binary_file.h"
+#include "platform/output_file.h"
 #include "support/game_folder.h"
 #include "support/sprite_art.h"
 #include "tools/sprites/odd_archive.h"

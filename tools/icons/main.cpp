@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "archive/archive_reader.h"
-#include "demo_data.h"
-#include "frame_capture.h"
+#include "archive/palette_file.h"
+#include "demo/demo_data.h"
 #include "icon_file.h"
 #include "icon_picture.h"
 #include "image/png_files.h"
-#include "platform/binary_file.h"
-#include "platform/palette.h"
+#include "platform/output_file.h"
+#include "sprites/frame_capture.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   if (archive.loadShape(kIconEntry) <= kIconFrame || archive.loadFrame(kIconFrame) != qzgfx::FrameHeaderRead::Read)
     return fail("the demo has no icon frame");
   // The crystal ball draws nothing outside its rectangle, so its picture is the frame's.
-  const qzgfx::FrameImage frame = qzgfx::captureFrame(archive.file(), archive.header(), archive.rows()).image;
+  const qzgfx::FrameImage frame = qzgfx::sprites::captureFrame(archive.file(), archive.header(), archive.rows()).image;
   if (frame.width < 1 || frame.height < 1) return fail("the icon frame is empty");
   std::string problem;
   const std::optional<qzgfx::Palette> palette = qzgfx::readPaletteFile(demo / "STATIC" / "QZPAL.PAL", problem);

@@ -2,9 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include "demo_data.h"
-#include "platform/command_line.h"
-#include "platform/utf8_paths.h"
+#include "common/command_line.h"
+#include "common/utf8_paths.h"
+#include "demo/demo_data.h"
 
 namespace qzgfx {
 

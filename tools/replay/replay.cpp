@@ -6,13 +6,13 @@
 #include <sstream>
 #include <string_view>
 
-#include "platform/binary_file.h"
-#include "platform/command_line.h"
+#include "common/command_line.h"
+#include "common/utf8_paths.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
+#include "platform/output_file.h"
 #include "platform/program.h"
 #include "platform/text_screen.h"
-#include "platform/utf8_paths.h"
 #include "screen_files.h"
 
 namespace qzgfx {

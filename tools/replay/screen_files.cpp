@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
+#include "common/text_case.h"
+#include "common/utf8_paths.h"
 #include "image/bmp_format.h"
 #include "image/png_files.h"
-#include "platform/binary_file.h"
 #include "platform/headless/screen_text.h"
-#include "platform/text_case.h"
-#include "platform/utf8_paths.h"
+#include "platform/output_file.h"
 
 namespace qzgfx {
 namespace {

@@ -5,16 +5,16 @@
 #include <optional>
 
 #include "archive/game_archives.h"
-#include "contact_sheet.h"
-#include "game_sources.h"
-#include "ordered_jobs.h"
-#include "platform/binary_file.h"
-#include "platform/command_line.h"
-#include "platform/text_case.h"
-#include "platform/utf8_paths.h"
-#include "sprite_animation.h"
-#include "sprite_export.h"
-#include "sprite_import.h"
+#include "common/command_line.h"
+#include "common/text_case.h"
+#include "common/utf8_paths.h"
+#include "platform/output_file.h"
+#include "sprites/contact_sheet.h"
+#include "sprites/game_sources.h"
+#include "sprites/ordered_jobs.h"
+#include "sprites/sprite_animation.h"
+#include "sprites/sprite_export.h"
+#include "sprites/sprite_import.h"
 
 namespace qzgfx {
 namespace {
@@ -32,12 +32,12 @@ std::optional<int> entryNumber(std::string_view digits) {
 }
 
 // "5" or "5-12".
-std::optional<EntryRange> entryRange(std::string_view text) {
+std::optional<sprites::EntryRange> entryRange(std::string_view text) {
   const auto dash = text.find('-');
   const auto first = entryNumber(text.substr(0, dash));
   const auto last = dash == std::string_view::npos ? first : entryNumber(text.substr(dash + 1));
   if (!first || !last || *last < *first) return std::nullopt;
-  return EntryRange{*first, *last};
+  return sprites::EntryRange{*first, *last};
 }
 
 // "shapes|gumps|fonts", as the help shows what an option takes.
@@ -46,6 +46,45 @@ std::string choiceList(const std::vector<std::string>& choices) {
   for (const std::string& choice : choices) list += (list.empty() ? "" : "|") + choice;
   return list;
 }
+
+// What the commands share, each option declared once here and given to the
+// commands that take it.
+struct SharedOptions {
+  std::string gameFolder;
+  std::string archive;
+  std::string entries;
+  int scale = 1;
+  bool force = false;
+  int jobs = sprites::machineCores();
+  std::string jobsHelp = "the threads to work on (default: the machine's cores, here " + std::to_string(jobs) + ")";
+
+  void addGame(CLI::App& command) {
+    command.add_option("--game", gameFolder, "the game's folder, the one that holds STATIC (default: here)")
+        ->option_text("DIR");
+  }
+  // what: "the archive to export (default: all)"; withAll: whether "all" may be named.
+  void addArchive(CLI::App& command, const std::string& what, bool withAll) {
+    const std::vector<std::string> choices = sprites::archiveChoices(withAll);
+    command.add_option("--archive", archive, what)->check(CLI::IsMember(choices))->option_text(choiceList(choices));
+  }
+  void addEntries(CLI::App& command) {
+    command.add_option("--entries", entries, "only the entries N to M, or N alone")->option_text("N-M");
+  }
+  void addScale(CLI::App& command, int largest) {
+    command.add_option("--scale", scale, "draw every frame N times larger (default: 1)")
+        ->check(CLI::Range(1, largest))
+        ->option_text("N");
+  }
+  void addForce(CLI::App& command, const std::string& what) { command.add_flag("--force", force, what); }
+  void addJobs(CLI::App& command) {
+    command.add_option("--jobs", jobs, jobsHelp)->check(CLI::Range(1, kMostJobs))->option_text("N");
+  }
+
+  // The archives --archive named, or those of the command's default.
+  std::vector<std::string> archives(std::string_view unlessNamed) const {
+    return sprites::archivesNamed(archive.empty() ? unlessNamed : std::string_view(archive));
+  }
+};
 
 }  // namespace
 
@@ -60,38 +99,23 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   app.require_subcommand(1);
   // The options of the program may also come after the command.
   app.fallthrough();
+  SharedOptions shared;
 
-  std::string gameFolder;
-  std::string archive;
-  std::string entries;
   std::string exportFolder = "sprites";
   CLI::App* exporting = app.add_subcommand("export", "write every frame as a PNG, and a JSON manifest per archive");
-  exporting->add_option("--game", gameFolder, "the game's folder, the one that holds STATIC (default: here)")
-      ->option_text("DIR");
-  exporting->add_option("--archive", archive, "the archive to export (default: all)")
-      ->check(CLI::IsMember(archiveChoices(true)))
-      ->option_text(choiceList(archiveChoices(true)));
-  exporting->add_option("--entries", entries, "only the entries N to M, or N alone")->option_text("N-M");
-  bool force = false;
-  exporting->add_flag("--force", force, "replace an export of the same archive that OUT holds, edits and all");
-  int jobs = machineCores();
-  const std::string jobsHelp =
-      "the threads to work on (default: the machine's cores, here " + std::to_string(jobs) + ")";
-  exporting->add_option("--jobs", jobs, jobsHelp)->check(CLI::Range(1, kMostJobs))->option_text("N");
+  shared.addGame(*exporting);
+  shared.addArchive(*exporting, "the archive to export (default: all)", true);
+  shared.addEntries(*exporting);
+  shared.addForce(*exporting, "replace an export of the same archive that OUT holds, edits and all");
+  shared.addJobs(*exporting);
   exporting->add_option("OUT", exportFolder, "the folder to write to (default: sprites)");
 
   std::string sheetFile;
   CLI::App* sheet = app.add_subcommand("sheet", "write a contact sheet of every frame of one archive");
-  sheet->add_option("--game", gameFolder, "the game's folder, the one that holds STATIC (default: here)")
-      ->option_text("DIR");
-  sheet->add_option("--archive", archive, "the archive to show (default: shapes)")
-      ->check(CLI::IsMember(archiveChoices(false)))
-      ->option_text(choiceList(archiveChoices(false)));
-  int scale = 1;
-  sheet->add_option("--scale", scale, "draw every frame N times larger (default: 1)")
-      ->check(CLI::Range(1, kLargestSheetScale))
-      ->option_text("N");
-  sheet->add_option("--jobs", jobs, jobsHelp)->check(CLI::Range(1, kMostJobs))->option_text("N");
+  shared.addGame(*sheet);
+  shared.addArchive(*sheet, "the archive to show (default: shapes)", false);
+  shared.addScale(*sheet, sprites::kLargestSheetScale);
+  shared.addJobs(*sheet);
   sheet
       ->add_option("OUT.png", sheetFile,
                    "the PNG to write, or - for standard output; a sheet of several pages is written as OUT-001.png, "
@@ -102,20 +126,15 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   double framesPerSecond = 8;
   CLI::App* animating =
       app.add_subcommand("anim", "write each entry of more than one frame as an animated GIF that loops");
-  animating->add_option("--game", gameFolder, "the game's folder, the one that holds STATIC (default: here)")
-      ->option_text("DIR");
-  animating->add_option("--archive", archive, "the archive to animate (default: shapes)")
-      ->check(CLI::IsMember(archiveChoices(true)))
-      ->option_text(choiceList(archiveChoices(true)));
-  animating->add_option("--entries", entries, "only the entries N to M, or N alone")->option_text("N-M");
+  shared.addGame(*animating);
+  shared.addArchive(*animating, "the archive to animate (default: shapes)", true);
+  shared.addEntries(*animating);
   animating->add_option("--fps", framesPerSecond, "frames a second (default: 8)")
-      ->check(CLI::Range(kFewestFramesPerSecond, kMostFramesPerSecond))
+      ->check(CLI::Range(sprites::kFewestFramesPerSecond, sprites::kMostFramesPerSecond))
       ->option_text("F");
-  animating->add_option("--scale", scale, "draw every frame N times larger (default: 1)")
-      ->check(CLI::Range(1, kLargestAnimationScale))
-      ->option_text("N");
-  animating->add_flag("--force", force, "replace the animations of the same archive that OUT holds");
-  animating->add_option("--jobs", jobs, jobsHelp)->check(CLI::Range(1, kMostJobs))->option_text("N");
+  shared.addScale(*animating, sprites::kLargestAnimationScale);
+  shared.addForce(*animating, "replace the animations of the same archive that OUT holds");
+  shared.addJobs(*animating);
   animating->add_option("OUT", animationFolder, "the folder to write to, as OUT/QZSHAPES/0005.gif")->required();
 
   std::string manifestFile;
@@ -126,45 +145,36 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   importing->add_option("OUT.FLX", archiveFile, "the archive to write, or - for standard output")->required();
 
   if (const auto status = parseCommandLine(app, arguments, output, errors)) return *status;
-  Progress progress(errors, quiet);
-  std::optional<EntryRange> range;
-  if (!entries.empty()) {
-    range = entryRange(entries);
+  sprites::Progress progress(errors, quiet);
+  std::optional<sprites::EntryRange> range;
+  if (!shared.entries.empty()) {
+    range = entryRange(shared.entries);
     if (!range) {
       errors << "qzgfx-sprites: --entries takes N or N-M, entry numbers from 0 to " << kArchiveIndexCapacity - 1
-             << ", not '" << entries << "'\n";
+             << ", not '" << shared.entries << "'\n";
       return kUsageError;
     }
   }
+  const std::string_view shapes = kGameArchives[0].contents;
   if (animating->parsed()) {
-    const AnimationRequest request{
-        pathFromUtf8(gameFolder),
-        archivesNamed(archive.empty() ? kGameArchives[0].contents : std::string_view(archive)),
-        range,
-        pathFromUtf8(animationFolder),
-        framesPerSecond,
-        scale,
-        force,
-        jobs};
-    return writeAnimations(request, progress, errors);
+    const sprites::AnimationRequest request{pathFromUtf8(shared.gameFolder),
+                                            shared.archives(shapes),
+                                            range,
+                                            pathFromUtf8(animationFolder),
+                                            framesPerSecond,
+                                            shared.scale,
+                                            shared.force,
+                                            shared.jobs};
+    return sprites::writeAnimations(request, progress, errors);
   }
   if (exporting->parsed()) {
-    ExportRequest request{pathFromUtf8(gameFolder),
-                          archivesNamed(archive.empty() ? kAllArchives : std::string_view(archive)),
-                          {},
-                          pathFromUtf8(exportFolder),
-                          force,
-                          jobs};
-    if (!entries.empty()) {
-      const auto range = entryRange(entries);
-      if (!range) {
-        errors << "qzgfx-sprites: --entries takes N or N-M, entry numbers from 0 to " << kArchiveIndexCapacity - 1
-               << ", not '" << entries << "'\n";
-        return kUsageError;
-      }
-      request.entries = *range;
-    }
-    return exportSprites(request, progress, errors);
+    const sprites::ExportRequest request{pathFromUtf8(shared.gameFolder),
+                                         shared.archives(sprites::kAllArchives),
+                                         range,
+                                         pathFromUtf8(exportFolder),
+                                         shared.force,
+                                         shared.jobs};
+    return sprites::exportSprites(request, progress, errors);
   }
   if (sheet->parsed()) {
     // The sheet is a PNG: a name that says otherwise would mislead.
@@ -174,13 +184,11 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
              << sheetFile << "'\n";
       return kUsageError;
     }
-    return writeContactSheet(
-        {pathFromUtf8(gameFolder),
-         archivesNamed(archive.empty() ? kGameArchives[0].contents : std::string_view(archive)).front(),
-         pathFromUtf8(sheetFile), scale, jobs},
-        progress, errors);
+    return sprites::writeContactSheet({pathFromUtf8(shared.gameFolder), shared.archives(shapes).front(),
+                                       pathFromUtf8(sheetFile), shared.scale, shared.jobs},
+                                      progress, errors);
   }
-  return importSprites(pathFromUtf8(manifestFile), pathFromUtf8(archiveFile), progress, errors);
+  return sprites::importSprites(pathFromUtf8(manifestFile), pathFromUtf8(archiveFile), progress, errors);
 }
 
 }  // namespace qzgfx

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/headless/key_script.h"
@@ -20,12 +22,17 @@ class HeadlessPlatform : public Platform {
   KeyPress pollKey() override;
   void playTone(int frequencyHz, int durationTicks) override;
   void ringBell() override;
+  void fileSaved(const std::filesystem::path& path) override { savedFiles_.push_back(path); }
+  void archiveShown(std::string_view archiveName) override { archivesShown_.emplace_back(archiveName); }
 
   // One line per sound: "FREQUENCY TICKS", or "bell".
   const std::vector<std::string>& soundLog() const { return soundLog_; }
   bool keysRanOut() const { return screenAtRunOut_.has_value(); }
   // The screen when the keys ran out, or the screen as it is if they never did.
   const Display& finalScreen() const { return screenAtRunOut_ ? *screenAtRunOut_ : display(); }
+  // What the viewer told of the files it saved and the archives it showed, in turn.
+  const std::vector<std::filesystem::path>& savedFiles() const { return savedFiles_; }
+  const std::vector<std::string>& archivesShown() const { return archivesShown_; }
 
  private:
   KeyScript script_;
@@ -33,6 +40,8 @@ class HeadlessPlatform : public Platform {
   std::int64_t idlePollsLeft_ = 0;
   std::vector<std::string> soundLog_;
   std::optional<Display> screenAtRunOut_;
+  std::vector<std::filesystem::path> savedFiles_;
+  std::vector<std::string> archivesShown_;
 };
 
 }  // namespace qzgfx

@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "common/text_case.h"
 #include "platform/cp437.h"
-#include "platform/text_case.h"
 
 namespace qzgfx {
 namespace {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "platform/sdl/window_options.h"
@@ -27,6 +29,9 @@ class SdlPlatform : public Platform {
   KeyPress pollKey() override;
   void playTone(int frequencyHz, int durationTicks) override;
   void ringBell() override;
+  // The window shows the screen alone.
+  void fileSaved(const std::filesystem::path&) override {}
+  void archiveShown(std::string_view) override {}
 
  private:
   struct State;

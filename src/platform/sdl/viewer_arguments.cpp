@@ -3,9 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <system_error>
 
-#include "platform/command_line.h"
+#include "common/command_line.h"
+#include "common/utf8_paths.h"
 #include "platform/sdl/private/window_layout.h"
-#include "platform/utf8_paths.h"
 
 namespace qzgfx {
 

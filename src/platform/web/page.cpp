@@ -3,17 +3,13 @@
 #include <emscripten.h>
 
 #include <array>
-#include <climits>
+#include <string>
 
 namespace {
 
 // The page's script keeps its side of each call in the global qzgfxPage.
 // The bodies are JavaScript, which clang-format would take for C++.
 // clang-format off
-
-EM_ASYNC_JS(int, awaitGameFolder, (char* folder, int size), {
-  return stringToUTF8(await qzgfxPage.gameChosen(), folder, size);
-});
 
 EM_JS(int, takeQueuedKey, (char* name, int size), {
   const key = qzgfxPage.takeKey();
@@ -36,9 +32,7 @@ EM_JS(void, pageFileSaved, (const char* path, const char* name), {
   qzgfxPage.fileSaved(UTF8ToString(path), UTF8ToString(name));
 });
 
-EM_JS(void, pageViewerEnded, (int status, const char* lines), {
-  qzgfxPage.viewerEnded(status, UTF8ToString(lines));
-});
+EM_JS(void, pageArchiveShown, (const char* name), { qzgfxPage.archiveShown(UTF8ToString(name)); });
 
 // clang-format on
 
@@ -48,12 +42,6 @@ constexpr int kKeyNameBytes = 64;
 }  // namespace
 
 namespace qzgfx::web::page {
-
-std::filesystem::path awaitGame() {
-  std::array<char, PATH_MAX> folder{};
-  awaitGameFolder(folder.data(), static_cast<int>(folder.size()));
-  return folder.data();
-}
 
 std::optional<std::string> takeKey() {
   std::array<char, kKeyNameBytes> name{};
@@ -75,6 +63,6 @@ void fileSaved(const std::filesystem::path& path, const std::string& name) {
   pageFileSaved(path.c_str(), name.c_str());
 }
 
-void viewerEnded(int status, const std::string& lines) { pageViewerEnded(status, lines.c_str()); }
+void archiveShown(std::string_view archiveName) { pageArchiveShown(std::string(archiveName).c_str()); }
 
 }  // namespace qzgfx::web::page

@@ -5,17 +5,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 // The page around the viewer, as the web back end calls it: the only code
-// that knows it runs in a browser. Each call goes to the page's script
-// (page/page.js); the waits give the browser back its thread until the page
-// has something to say.
+// of the back end that knows it runs in a browser. Each call goes to the
+// page's script (tools/page/site/bridge.js); the waits give the browser back
+// its thread until the page has something to say.
 namespace qzgfx::web::page {
-
-// Waits until the user has chosen a game (a folder, files, the demo, or the
-// same game again) and the page has laid out its files; returns the folder
-// to run the viewer in.
-std::filesystem::path awaitGame();
 
 // The next key the page has queued, by its keydown name; nothing when none
 // is waiting.
@@ -32,7 +28,7 @@ void showScreen(std::span<const std::uint8_t> rgba);
 void playTone(int frequencyHz, double seconds);
 // A file the viewer saved, by its path and by the name it is shown with.
 void fileSaved(const std::filesystem::path& path, const std::string& name);
-// The viewer has ended with this status, leaving these lines to read.
-void viewerEnded(int status, const std::string& lines);
+// The archive the screen shows, by its name in the game's folder ("QZSHAPES").
+void archiveShown(std::string_view archiveName);
 
 }  // namespace qzgfx::web::page

@@ -1,21 +1,23 @@
 #include "platform/web/web_platform.h"
 
+#include <utility>
+
 #include "platform/speaker.h"
 #include "platform/web/browser_keys.h"
 #include "platform/web/page.h"
+#include "platform/web/saved_file_name.h"
 
 namespace qzgfx::web {
 
-WebPlatform::WebPlatform(const std::filesystem::path& workingFolder)
-    : workingFolder_(workingFolder), savedFiles_(workingFolder) {}
+WebPlatform::WebPlatform(std::filesystem::path workingFolder) : workingFolder_(std::move(workingFolder)) {}
 
 KeyPress WebPlatform::pollKey() {
-  announceSavedFiles();
   for (;;) {
     if (const auto key = nextQueuedKey()) return *key;
     if (page::closeRequested()) return KeyPress::closeRequest();
     if (screen_.follow(display())) {
       page::showScreen(screen_.bytes());
+      if (archiveToShow_) page::archiveShown(*std::exchange(archiveToShow_, std::nullopt));
       page::awaitFrame();
       return nextQueuedKey().value_or(KeyPress{});
     }
@@ -29,10 +31,11 @@ void WebPlatform::playTone(int frequencyHz, int durationTicks) {
 
 void WebPlatform::ringBell() { page::playTone(kBellHz, kBellSeconds); }
 
-void WebPlatform::announceSavedFiles() {
-  for (const std::filesystem::path& path : savedFiles_.newlyWritten())
-    page::fileSaved(path, path.lexically_relative(workingFolder_).generic_string());
+void WebPlatform::fileSaved(const std::filesystem::path& path) {
+  if (const auto name = savedFileName(workingFolder_, path)) page::fileSaved(workingFolder_ / *name, *name);
 }
+
+void WebPlatform::archiveShown(std::string_view archiveName) { archiveToShow_ = archiveName; }
 
 // Keys the viewer has no use for (Shift on its own) are passed over.
 std::optional<KeyPress> WebPlatform::nextQueuedKey() {

@@ -2,10 +2,11 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "platform/web/rgba_screen.h"
-#include "platform/web/saved_file_watch.h"
 
 namespace qzgfx::web {
 
@@ -14,7 +15,7 @@ namespace qzgfx::web {
 // in the folder it runs in handed to the page as downloads.
 class WebPlatform : public Platform {
  public:
-  explicit WebPlatform(const std::filesystem::path& workingFolder);
+  explicit WebPlatform(std::filesystem::path workingFolder);
 
   // Returns a waiting key at once. With none waiting, the page gets its
   // thread back: after a change of the screen (a flashing outline) the
@@ -25,15 +26,16 @@ class WebPlatform : public Platform {
   // Starts the tone after the one before has ended, and returns at once.
   void playTone(int frequencyHz, int durationTicks) override;
   void ringBell() override;
-
-  // Tells the page of each file saved since the last poll.
-  void announceSavedFiles();
+  // A file saved below the working folder is handed to the page at once.
+  void fileSaved(const std::filesystem::path& path) override;
+  // The page learns of the archive with the first screen that shows it.
+  void archiveShown(std::string_view archiveName) override;
 
  private:
   std::optional<KeyPress> nextQueuedKey();
 
   std::filesystem::path workingFolder_;
-  SavedFileWatch savedFiles_;
+  std::optional<std::string> archiveToShow_;
   RgbaScreen screen_;
 };
 

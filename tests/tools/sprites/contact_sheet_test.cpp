@@ -1,4 +1,4 @@
-#include "contact_sheet.h"
+#include "sprites/contact_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <sstream>
 #include <string_view>
 
-#include "demo_art.h"
-#include "demo_palette.h"
+#include "common/utf8_paths.h"
+#include "demo/demo_art.h"
+#include "demo/demo_palette.h"
 #include "platform/glyphs.h"
-#include "platform/utf8_paths.h"
-#include "progress.h"
+#include "sprites/progress.h"
 #include "sprites_fixture.h"
 #include "support/game_folder.h"
 
@@ -219,9 +219,10 @@ TEST_F(ContactSheetPagesTest, ASheetOfManyFramesComesOnNumberedPagesOfWholeFrame
 // Every entry is counted once, as the page that ends it is written.
 TEST_F(ContactSheetPagesTest, TheProgressCountsEachEntryOnceAcrossThePages) {
   std::ostringstream errors;
-  Progress progress(errors, false, std::chrono::seconds(0));
+  sprites::Progress progress(errors, false, std::chrono::seconds(0));
   const fixtures::InFolder in(game.path());
-  ASSERT_EQ(writeContactSheet({{}, "QZSHAPES", "out/sheet.png", kScale, 4}, progress, errors), 0) << errors.str();
+  ASSERT_EQ(sprites::writeContactSheet({{}, "QZSHAPES", "out/sheet.png", kScale, 4}, progress, errors), 0)
+      << errors.str();
   std::string expected;
   for (int done = 1; done <= kEntries; ++done)
     expected += "qzgfx-sprites: " + std::to_string(done) + " of " + std::to_string(kEntries) + " entries\n";

@@ -1,4 +1,4 @@
-#include "ordered_jobs.h"
+#include "sprites/ordered_jobs.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ class OrderedJobsTest : public ::testing::TestWithParam<int> {};
 // no more are given than the window holds.
 TEST_P(OrderedJobsTest, ResultsComeBackInTheOrderTheJobsWereGiven) {
   int prepared = 0;
-  OrderedJobs<Counter, int> jobs(GetParam(), [&prepared](Counter&) { ++prepared; });
+  sprites::OrderedJobs<Counter, int> jobs(GetParam(), [&prepared](Counter&) { ++prepared; });
   std::vector<int> results;
   for (int job = 0; job < 200; ++job) {
     while (jobs.full()) results.push_back(jobs.takeOldest());
@@ -39,7 +39,7 @@ TEST_P(OrderedJobsTest, ResultsComeBackInTheOrderTheJobsWereGiven) {
 }
 
 TEST_P(OrderedJobsTest, AJobsFailureComesOutWhereItsResultWouldHave) {
-  OrderedJobs<Counter, int> jobs(GetParam(), [](Counter&) {});
+  sprites::OrderedJobs<Counter, int> jobs(GetParam(), [](Counter&) {});
   jobs.add([](Counter&) { return 1; });
   jobs.add([](Counter&) -> int { throw std::runtime_error("no room"); });
   jobs.add([](Counter&) { return 3; });

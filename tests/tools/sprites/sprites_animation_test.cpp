@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/utf8_paths.h"
+#include "common/utf8_paths.h"
 #include "sprites_fixture.h"
 #include "support/game_folder.h"
 #include "support/sprite_art.h"

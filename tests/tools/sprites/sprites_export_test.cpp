@@ -8,11 +8,11 @@
 #include <random>
 #include <sstream>
 
-#include "demo_art.h"
-#include "demo_palette.h"
+#include "demo/demo_art.h"
+#include "demo/demo_palette.h"
 #include "odd_archive.h"
 #include "platform/little_endian.h"
-#include "progress.h"
+#include "sprites/progress.h"
 #include "sprites_fixture.h"
 #include "support/game_folder.h"
 #include "support/sprite_art.h"
@@ -144,13 +144,13 @@ TEST_F(SpritesExportTest, QuietSaysNothingButWhatCannotBeDrawn) {
 
 TEST(SpritesProgressTest, CountsTheEntriesDoneOfTheEntriesInAll) {
   std::ostringstream errors;
-  Progress progress(errors, false, std::chrono::seconds(0));
+  sprites::Progress progress(errors, false, std::chrono::seconds(0));
   progress.start(2);
   progress.entryDone();
   progress.entryDone();
   EXPECT_EQ(errors.str(), "qzgfx-sprites: 1 of 2 entries\nqzgfx-sprites: 2 of 2 entries\n");
   std::ostringstream quietErrors;
-  Progress quiet(quietErrors, true, std::chrono::seconds(0));
+  sprites::Progress quiet(quietErrors, true, std::chrono::seconds(0));
   quiet.start(1);
   quiet.entryDone();
   quiet.report("done");

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "platform/utf8_paths.h"
+#include "common/utf8_paths.h"
 #include "sprites.h"
 #include "support/game_folder.h"
 

@@ -4,8 +4,8 @@
 #include <map>
 #include <random>
 
-#include "demo_art.h"
-#include "demo_palette.h"
+#include "demo/demo_art.h"
+#include "demo/demo_palette.h"
 #include "odd_archive.h"
 #include "sprites_fixture.h"
 #include "support/damaged_archives.h"

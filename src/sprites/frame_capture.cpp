@@ -1,0 +1,49 @@
+#include "sprites/frame_capture.h"
+
+#include <algorithm>
+
+#include "archive/frame_canvas.h"
+#include "archive/frame_decoder.h"
+
+namespace qzgfx::sprites {
+namespace {
+
+// A row begins a run only inside the width, and no run is longer than 255
+// pixels; a repeat of length 0 at column 0 reaches one column to the left.
+constexpr int kMostColumnsPastTheWidth = 254;
+constexpr int kFirstDrawnColumn = -1;
+
+}  // namespace
+
+int drawnRows(const FrameHeader& header, const RowStartTable& rows) {
+  return std::clamp<int>(header.height, 0, rows.rowCount);
+}
+
+void PictureIndices::add(const FrameImage& picture) {
+  for (const int pixel : picture.pixels) {
+    if (pixel == FrameImage::kTransparent) {
+      gaps = true;
+    } else {
+      used[pixel] = true;
+    }
+  }
+}
+
+std::optional<int> PictureIndices::firstUnused() const {
+  const auto unused = std::find(used.begin(), used.end(), false);
+  if (unused == used.end()) return std::nullopt;
+  return static_cast<int>(unused - used.begin());
+}
+
+FramePicture captureFrame(InputFile& archive, const FrameHeader& header, const RowStartTable& rows) {
+  const int width = std::max<int>(header.width, 0);
+  const int height = drawnRows(header, rows);
+  if (width == 0 || height == 0) return {};
+  FrameCanvas canvas(width - kFirstDrawnColumn + kMostColumnsPastTheWidth, height, kFirstDrawnColumn);
+  decodeFrame(archive, header, rows, 0, 0, canvas);
+  const int left = std::min(0, canvas.leftmostDrawn());
+  const int right = std::max(width - 1, canvas.rightmostDrawn());
+  return {canvas.picture(left, right - left + 1), left};
+}
+
+}  // namespace qzgfx::sprites

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive/archive_writer.h"
+#include "image/png_files.h"
+#include "sprites/sprite_manifest.h"
+
+namespace qzgfx::sprites {
+
+// The chunk of an RGBA picture that carries each pixel's palette index, for
+// a palette that holds a colour more than once: a zlib stream of one byte a
+// pixel, row by row. Editors drop it when they change the pixels.
+inline constexpr PngChunkName kIndexChunk = {'q', 'z', 'I', 'X'};
+
+struct FramePng {
+  std::vector<std::uint8_t> file;
+  PictureFormat format = PictureFormat::Indexed;
+};
+
+// A frame's picture as a PNG of its size in the game palette: palette
+// indices, with an index the picture does not use marked transparent for
+// its gaps; or, where it uses every index and has gaps, RGBA with the
+// indices in the index chunk.
+FramePng framePng(const FrameImage& picture, const Palette& palette);
+
+// The frame picture a PNG holds, fully transparent pixels being gaps: its
+// palette indices where they show the game's colours (an export's, or the
+// index chunk of one that was not edited since), or else the game palette's
+// entry of each colour. Where the palette holds a colour at several entries
+// the lowest is taken, and a line about that colour is added to choices. On
+// failure says why in problem.
+std::optional<FrameImage> framePicture(const PngImage& png, const Palette& palette, std::string& problem,
+                                       std::vector<std::string>& choices);
+
+}  // namespace qzgfx::sprites

@@ -1,0 +1,300 @@
+#include "sprites/sprite_animation.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+
+#include "archive/archive_reader.h"
+#include "archive/game_archives.h"
+#include "common/utf8_paths.h"
+#include "image/gif_files.h"
+#include "platform/input_file.h"
+#include "platform/output_file.h"
+#include "sprites/export_output.h"
+#include "sprites/frame_capture.h"
+#include "sprites/game_sources.h"
+#include "sprites/ordered_jobs.h"
+
+namespace qzgfx::sprites {
+namespace {
+
+// The viewer's background colour, which gaps are shown in where no index is free.
+constexpr int kBackgroundIndex = 255;
+// No side of a GIF is larger, and no animation holds more pixels: frames
+// spread further by damaged offsets are left out.
+constexpr int kLargestGifSide = 65535;
+constexpr std::int64_t kLargestAnimationPixels = std::int64_t{1} << 24;
+
+struct SourceArchive {
+  std::string name;
+  ArchiveReader reader;
+  // The entries animated, and those that share the shape of one before them.
+  std::vector<int> animated;
+  int sharing = 0;
+};
+
+struct AnimationFrame {
+  FrameHeader header;
+  RowStartTable rows;
+  bool drawn = false;  // false for a compression the viewer does not draw
+};
+
+struct AnimationWork {
+  int entry = 0;
+  std::vector<AnimationFrame> frames;
+  std::filesystem::path file;
+};
+
+// What became of an entry's animation: what is to be said of it, and
+// whether it was written.
+struct AnimationDone {
+  std::vector<std::string> notes;
+  bool written = false;
+  bool notWritten = false;
+};
+
+struct Rectangle {
+  int left = 0;
+  int top = 0;
+  int right = 0;  // one past
+  int bottom = 0;
+  bool empty() const { return right <= left || bottom <= top; }
+};
+
+// A frame's picture and where it stands, from the origin.
+struct PlacedPicture {
+  FramePicture picture;
+  Rectangle place;
+};
+
+PlacedPicture placed(InputFile& archive, const AnimationFrame& frame) {
+  if (!frame.drawn) return {};
+  PlacedPicture placed{captureFrame(archive, frame.header, frame.rows), {}};
+  const FrameImage& image = placed.picture.image;
+  const int left = placed.picture.left - frame.header.xOffset;
+  const int top = -frame.header.yOffset;
+  placed.place = {left, top, left + image.width, top + image.height};
+  return placed;
+}
+
+std::string animationName(int entry) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%04d.gif", entry);
+  return name;
+}
+
+// Whether a name is one an animation is given: 0005.gif.
+bool isAnimationName(const std::string& name) {
+  const std::size_t digits = name.size() >= 4 ? name.size() - 4 : 0;
+  return digits >= 4 && name.substr(digits) == ".gif" &&
+         std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(digits),
+                     [](char character) { return std::isdigit(static_cast<unsigned char>(character)) != 0; });
+}
+
+class ArchiveAnimations {
+ public:
+  ArchiveAnimations(SourceArchive& source, const Palette& palette, const AnimationRequest& request,
+                    ExportOutput& output, Progress& progress, std::ostream& errors)
+      : source_(source),
+        colours_(widenedPalette(palette)),
+        request_(request),
+        output_(output),
+        progress_(progress),
+        errors_(errors),
+        folder_(request.output / source.name) {}
+
+  bool run() {
+    if (!output_.makeFolder(folder_)) return false;
+    ArchiveReader& reader = source_.reader;
+    Workers workers(request_.jobs,
+                    [this, &reader](InputFile& file) { openForWorker(file, reader.file(), source_.name); });
+    for (const int entry : source_.animated) {
+      AnimationWork work{entry, {}, folder_ / animationName(entry)};
+      const int frames = reader.loadShape(entry);
+      for (int frame = 0; frame < frames; ++frame) {
+        const bool drawn = reader.loadFrame(frame) == FrameHeaderRead::Read;
+        work.frames.push_back({reader.header(), reader.rows(), drawn});
+      }
+      while (workers.full())
+        if (!take(workers)) return false;
+      workers.add([this, work = std::move(work)](InputFile& archive) { return animate(archive, work); });
+    }
+    while (!workers.empty())
+      if (!take(workers)) return false;
+    std::string line = archivePath(source_.name) + ": " + std::to_string(written_) +
+                       " animations of the entries with more than one frame written to " + utf8Name(folder_);
+    if (source_.sharing > 0)
+      line += " (" + std::to_string(source_.sharing) + " more entries share the shape, and so the animation, of one)";
+    progress_.report(line);
+    return true;
+  }
+
+ private:
+  using Workers = OrderedJobs<InputFile, AnimationDone>;
+
+  bool take(Workers& workers) {
+    const AnimationDone done = workers.takeOldest();
+    for (const std::string& note : done.notes) errors_ << "qzgfx-sprites: " << note << '\n';
+    if (done.notWritten) return false;
+    written_ += done.written ? 1 : 0;
+    progress_.entryDone();
+    return true;
+  }
+
+  std::string entryName(int entry) const { return archivePath(source_.name) + " entry " + std::to_string(entry); }
+
+  // On a worker: the frames read once to find the picture they stand on
+  // and the colours they leave free, then again to write them.
+  AnimationDone animate(InputFile& archive, const AnimationWork& work) const {
+    AnimationDone done;
+    Rectangle canvas{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    PictureIndices indices;
+    std::vector<Rectangle> places;
+    for (const AnimationFrame& frame : work.frames) {
+      const PlacedPicture picture = placed(archive, frame);
+      places.push_back(picture.place);
+      indices.add(picture.picture.image);
+      if (picture.place.empty()) continue;
+      canvas = {std::min(canvas.left, picture.place.left), std::min(canvas.top, picture.place.top),
+                std::max(canvas.right, picture.place.right), std::max(canvas.bottom, picture.place.bottom)};
+    }
+    if (canvas.empty()) {
+      done.notes.push_back("warning: " + entryName(work.entry) + ": its frames draw nothing; no animation");
+      return done;
+    }
+    const std::int64_t width = std::int64_t{canvas.right - canvas.left} * request_.scale;
+    const std::int64_t height = std::int64_t{canvas.bottom - canvas.top} * request_.scale;
+    if (width > kLargestGifSide || height > kLargestGifSide || width * height > kLargestAnimationPixels) {
+      done.notes.push_back("warning: " + entryName(work.entry) + ": its frames spread over " + std::to_string(width) +
+                           "x" + std::to_string(height) + " pixels, more than an animation holds; left out");
+      return done;
+    }
+    bool gaps = indices.gaps;
+    for (const Rectangle& place : places) {
+      gaps = gaps || place.left != canvas.left || place.top != canvas.top || place.right != canvas.right ||
+             place.bottom != canvas.bottom;
+    }
+    const std::optional<int> unused = indices.firstUnused();
+    std::optional<int> transparent;
+    int gapIndex = kBackgroundIndex;
+    if (gaps && unused) {
+      gapIndex = *unused;
+      transparent = gapIndex;
+    } else if (gaps) {
+      done.notes.push_back("warning: " + entryName(work.entry) +
+                           " uses all 256 colours, leaving none to stand for its gaps: they are shown in colour " +
+                           std::to_string(kBackgroundIndex) + ", the viewer's background");
+    }
+
+    OutputFile file;
+    if (!file.create(work.file, StreamTarget::Written)) return notWritten(done, work.file);
+    GifWriter writer(static_cast<int>(width), static_cast<int>(height), colours_,
+                     [&file](std::span<const std::uint8_t> bytes) { file.write(bytes); });
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
+    const int scale = request_.scale;
+    for (std::size_t frame = 0; frame < work.frames.size(); ++frame) {
+      writer.beginFrame(delayOf(frame), transparent);
+      const PlacedPicture picture = placed(archive, work.frames[frame]);
+      const FrameImage& image = picture.picture.image;
+      for (int y = canvas.top; y < canvas.bottom; ++y) {
+        std::fill(row.begin(), row.end(), static_cast<std::uint8_t>(gapIndex));
+        const int pictureRow = y - picture.place.top;
+        if (pictureRow >= 0 && pictureRow < image.height) {
+          for (int x = 0; x < image.width; ++x) {
+            const int pixel = image.at(x, pictureRow);
+            if (pixel == FrameImage::kTransparent) continue;
+            const auto column = static_cast<std::size_t>(x + picture.place.left - canvas.left) * scale;
+            std::fill_n(row.begin() + static_cast<std::ptrdiff_t>(column), scale, static_cast<std::uint8_t>(pixel));
+          }
+        }
+        for (int copy = 0; copy < scale; ++copy) writer.writeRow(row);
+      }
+    }
+    if (!writer.finish() || !output_.commit(file)) return notWritten(done, work.file);
+    done.written = true;
+    return done;
+  }
+
+  AnimationDone notWritten(AnimationDone& done, const std::filesystem::path& file) const {
+    done.notes.push_back("cannot write " + utf8Name(file));
+    done.notWritten = true;
+    return done;
+  }
+
+  // Frames at the asked rate, as near as a GIF's hundredths of a second come:
+  // each frame ends at its own time rounded, so that the errors do not add up.
+  int delayOf(std::size_t frame) const {
+    const double hundredths = 100.0 / request_.framesPerSecond;
+    return static_cast<int>(std::lround(hundredths * static_cast<double>(frame + 1)) -
+                            std::lround(hundredths * static_cast<double>(frame)));
+  }
+
+  SourceArchive& source_;
+  std::array<RgbColour, kPaletteEntries> colours_;
+  const AnimationRequest& request_;
+  ExportOutput& output_;
+  Progress& progress_;
+  std::ostream& errors_;
+  std::filesystem::path folder_;
+  int written_ = 0;
+};
+
+// Whether the animations may be written: each archive holds an entry of the
+// range, and the output holds no animations of it, or may replace them.
+bool mayAnimate(const std::vector<SourceArchive>& sources, const AnimationRequest& request, std::ostream& errors) {
+  for (const SourceArchive& source : sources) {
+    if (!rangeNamesAnEntry(source.name, source.reader.entryCount(), request.entries, errors)) return false;
+    if (request.force) continue;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(request.output / source.name, error)) {
+      if (!isAnimationName(utf8Name(entry.path().filename()))) continue;
+      errors << "qzgfx-sprites: " << utf8Name(request.output) << " already holds animations of "
+             << archivePath(source.name) << " (" << utf8Name(entry.path())
+             << "); give --force to replace them, or write them to another folder\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int writeAnimations(const AnimationRequest& request, Progress& progress, std::ostream& errors) {
+  const std::optional<Palette> palette = findPalette(request.gameFolder, errors);
+  if (!palette) return 1;
+  std::vector<SourceArchive> sources(request.archives.size());
+  std::size_t entriesInAll = 0;
+  const EntryRange range = request.entries.value_or(EntryRange{});
+  for (std::size_t at = 0; at < sources.size(); ++at) {
+    SourceArchive& source = sources[at];
+    source.name = request.archives[at];
+    if (!openArchive(request.gameFolder, source.name, source.reader, errors)) return 1;
+    // Whether each shape is animated, by where it starts.
+    std::unordered_map<FilePosition, bool> shapes;
+    for (int entry = range.first; entry <= std::min(range.last, source.reader.entryCount() - 1); ++entry) {
+      if (source.reader.isEmpty(entry)) continue;
+      const auto [shape, isNew] = shapes.try_emplace(source.reader.entryStart(entry), false);
+      if (!isNew) {
+        source.sharing += shape->second ? 1 : 0;
+        continue;
+      }
+      shape->second = source.reader.loadShape(entry) > 1;
+      if (shape->second) source.animated.push_back(entry);
+    }
+    entriesInAll += source.animated.size();
+  }
+  if (!mayAnimate(sources, request, errors)) return 1;
+  progress.start(static_cast<int>(entriesInAll));
+  ExportOutput output(errors);
+  const bool written = output.keepIf([&] {
+    return std::all_of(sources.begin(), sources.end(), [&](SourceArchive& source) {
+      return ArchiveAnimations(source, *palette, request, output, progress, errors).run();
+    });
+  });
+  return written ? 0 : 1;
+}
+
+}  // namespace qzgfx::sprites

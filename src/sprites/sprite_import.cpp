@@ -1,0 +1,189 @@
+#include "sprites/sprite_import.h"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "archive/archive_writer.h"
+#include "archive/shape_frames.h"
+#include "common/command_line.h"
+#include "common/utf8_paths.h"
+#include "platform/input_file.h"
+#include "platform/output_file.h"
+#include "sprites/frame_png.h"
+#include "sprites/frame_storage.h"
+#include "sprites/sprite_manifest.h"
+
+namespace qzgfx::sprites {
+namespace {
+
+// Positions in the archive are 32-bit signed numbers.
+constexpr std::size_t kLargestArchiveBytes = 0x7FFFFFFF;
+
+std::string cannotRead(const std::filesystem::path& path) {
+  std::error_code error;
+  return "cannot read " + utf8Name(path) + (std::filesystem::is_directory(path, error) ? ": it is a folder" : "");
+}
+
+// What makes two frames of a shape the same frame, so that they share one record.
+std::string frameKey(const ManifestFrame& frame) {
+  std::string key = frame.file.value_or(std::string());
+  for (const int value :
+       {frame.file ? 1 : 0, frame.width.value_or(-65536), frame.height.value_or(-65536),
+        static_cast<int>(frame.xOffset), static_cast<int>(frame.yOffset), static_cast<int>(frame.compression),
+        frame.pictureLeft, frame.pictureWidth.value_or(-1), frame.pictureHeight.value_or(-1)})
+    key += '\0' + std::to_string(value);
+  return key;
+}
+
+class Importer {
+ public:
+  Importer(const std::filesystem::path& manifestPath, const Palette& palette, std::ostream& errors)
+      : manifestPath_(manifestPath), folder_(manifestPath.parent_path()), palette_(palette), errors_(errors) {}
+
+  // The frame's record, built and checked as soon as its picture is read.
+  std::optional<std::vector<std::uint8_t>> frameRecord(const ManifestFrame& frame, const std::string& where) {
+    FrameHeader fields{frame.compression, static_cast<std::int16_t>(frame.width.value_or(0)),
+                       static_cast<std::int16_t>(frame.height.value_or(0)), frame.xOffset, frame.yOffset};
+    std::string problem;
+    std::string note;
+    std::optional<FramePicture> picture;
+    std::string place = where;
+    if (frame.file) {
+      place += " (" + *frame.file + ")";
+      picture = readPicture(frame, fields, place);
+      if (!picture) return std::nullopt;
+    }
+    auto record = storedFrameRecord(fields, picture ? &*picture : nullptr, problem, note);
+    if (!record) return fail(place, problem);
+    if (!note.empty()) warn(place, note);
+    return record;
+  }
+
+  void warn(const std::string& where, const std::string& what) {
+    errors_ << "qzgfx-sprites: warning: " << where << ": " << what << '\n';
+  }
+
+  std::nullopt_t fail(const std::string& where, const std::string& what) {
+    errors_ << "qzgfx-sprites: " << where << ": " << what << '\n';
+    return std::nullopt;
+  }
+
+  std::string frameName(int entry, std::size_t frame) const {
+    return utf8Name(manifestPath_) + ": entry " + std::to_string(entry) + ", frame " + std::to_string(frame);
+  }
+
+ private:
+  // The picture of a frame, which also gives the sizes the manifest leaves out.
+  std::optional<FramePicture> readPicture(const ManifestFrame& frame, FrameHeader& fields, const std::string& place) {
+    const std::filesystem::path path = folder_ / *frame.file;
+    const auto bytes = readWholeFile(path);
+    if (!bytes) return fail(place, cannotRead(path));
+    std::string problem;
+    const std::optional<PngImage> png = readPng(*bytes, problem, kIndexChunk);
+    if (!png) return fail(place, problem);
+    const int expectedWidth = frame.pictureWidth.value_or(frame.width.value_or(png->width));
+    const int expectedHeight = frame.pictureHeight.value_or(frame.height.value_or(png->height));
+    if (expectedWidth != png->width || expectedHeight != png->height) {
+      return fail(place, "the PNG is " + std::to_string(png->width) + "x" + std::to_string(png->height) +
+                             " but the manifest says " + std::to_string(expectedWidth) + "x" +
+                             std::to_string(expectedHeight));
+    }
+    if (!frame.width) fields.width = static_cast<std::int16_t>(png->width);
+    if (!frame.height) fields.height = static_cast<std::int16_t>(png->height);
+    std::vector<std::string> choices;
+    std::optional<FrameImage> image = framePicture(*png, palette_, problem, choices);
+    if (!image) return fail(place, problem);
+    for (const std::string& choice : choices) warn(place, choice);
+    for (std::size_t at = static_cast<std::size_t>(kRowStartCapacity) * image->width; at < image->pixels.size(); ++at) {
+      if (image->pixels[at] == FrameImage::kTransparent) continue;
+      warn(place, "the rows from " + std::to_string(kRowStartCapacity) +
+                      " on are stored, but the viewer draws only the first " + std::to_string(kRowStartCapacity));
+      break;
+    }
+    return FramePicture{std::move(*image), frame.pictureLeft};
+  }
+
+  std::filesystem::path manifestPath_;
+  std::filesystem::path folder_;
+  const Palette& palette_;
+  std::ostream& errors_;
+};
+
+}  // namespace
+
+int importSprites(const std::filesystem::path& manifestPath, const std::filesystem::path& output, Progress& progress,
+                  std::ostream& errors) {
+  ManifestFile manifest;
+  std::string problem;
+  const std::optional<ManifestSummary> summary = manifest.open(manifestPath, problem);
+  if (!summary) {
+    if (problem.empty()) {
+      errors << "qzgfx-sprites: " << cannotRead(manifestPath) << '\n';
+    } else {
+      errors << "qzgfx-sprites: " << utf8Name(manifestPath) << ": " << problem << '\n';
+    }
+    return 1;
+  }
+  Importer importer(manifestPath, summary->palette, errors);
+  ArchiveBuilder archive(static_cast<std::size_t>(summary->entryCount));
+  std::vector<bool> withFrames(static_cast<std::size_t>(summary->entryCount));
+  std::vector<std::pair<int, int>> sharing;
+  progress.start(summary->listedEntries);
+  // Each shape is built and checked as soon as it is read, so that memory
+  // holds the archive and one frame's picture, whatever the manifest claims.
+  const bool read = manifest.readEntries(
+      [&](ManifestEntry&& entry) {
+        progress.entryDone();
+        if (entry.sameShapeAs) {
+          sharing.emplace_back(entry.entry, *entry.sameShapeAs);
+          return true;
+        }
+        ShapeRecordBuilder shape(entry.frames.size());
+        std::unordered_map<std::string, std::size_t> framesSeen;
+        for (std::size_t frame = 0; frame < entry.frames.size(); ++frame) {
+          const auto [seen, isNew] = framesSeen.try_emplace(frameKey(entry.frames[frame]), frame);
+          if (!isNew) {
+            shape.repeatFrame(seen->second);
+            continue;
+          }
+          const std::string where = importer.frameName(entry.entry, frame);
+          const auto record = importer.frameRecord(entry.frames[frame], where);
+          if (!record) return false;
+          if (shape.addFrame(*record) > kLargestFrameOffset) {
+            importer.fail(where, "the shape is larger than the 16 MiB its frame table can reach");
+            return false;
+          }
+        }
+        if (archive.size() + shape.bytes().size() > kLargestArchiveBytes) {
+          errors << "qzgfx-sprites: the archive would be larger than 2 GiB\n";
+          return false;
+        }
+        archive.addShape(static_cast<std::size_t>(entry.entry), shape.bytes());
+        withFrames[entry.entry] = true;
+        return true;
+      },
+      [&](const std::string& note) { importer.warn(utf8Name(manifestPath), note); }, problem);
+  if (!read) {
+    if (!problem.empty()) errors << "qzgfx-sprites: " << utf8Name(manifestPath) << ": " << problem << '\n';
+    return 1;
+  }
+  for (const auto& [entry, withEntry] : sharing) {
+    if (withEntry >= summary->entryCount || !withFrames[withEntry]) {
+      importer.fail(utf8Name(manifestPath) + ": entry " + std::to_string(entry),
+                    "\"sameShapeAs\" names entry " + std::to_string(withEntry) + ", which is not listed with frames");
+      return 1;
+    }
+    archive.shareShape(static_cast<std::size_t>(entry), static_cast<std::size_t>(withEntry));
+  }
+  if (!writeWholeFile(output, archive.take(), StreamTarget::Written)) {
+    errors << "qzgfx-sprites: cannot write " << outputName(utf8Name(output)) << '\n';
+    return 1;
+  }
+  progress.report("archive of " + std::to_string(summary->entryCount) + " entries written to " +
+                  outputName(utf8Name(output)));
+  return 0;
+}
+
+}  // namespace qzgfx::sprites

@@ -1,0 +1,52 @@
+// The bridge to the page's program (qzgfx.js: the viewer, its back end and
+// the engines, built for the browser): the page's parts answer the calls
+// that the program makes (tools/page/game_choice.cpp and the back end's
+// src/platform/web/page.cpp), and call the program's functions for the
+// page's buttons (tools/page/page_exports.cpp).
+
+let program = null;
+
+export function loaded() {
+  return program !== null;
+}
+
+// The program's file system, in the page's memory.
+export function files() {
+  return program.FS;
+}
+
+// Calls one of the program's functions for the page with text arguments,
+// while the viewer waits. The module's own ccall would take such a call for
+// the end of the viewer's wait.
+export function callProgram(name, ...texts) {
+  const pointers = texts.map((text) => program.allocateUTF8(text));
+  try {
+    return program[`_${name}`](...pointers);
+  } finally {
+    for (const pointer of pointers) program._free(pointer);
+  }
+}
+
+// The same for a function that gives text.
+export function textFromProgram(name, ...texts) {
+  return program.UTF8ToString(callProgram(name, ...texts));
+}
+
+// Answers the program's calls with calls, and sets up the program, which
+// loads after the page's script: ready once it can be called, message for
+// each line it writes on standard error, stopped if it fails.
+export function connect(calls, { ready, message, stopped }) {
+  window.qzgfxPage = calls;
+  window.Module = {
+    print: (line) => console.log(line),
+    printErr: (line) => {
+      console.warn(line);
+      message(line);
+    },
+    onRuntimeInitialized() {
+      program = window.Module;
+      ready();
+    },
+    onAbort: stopped,
+  };
+}
