@@ -120,6 +120,8 @@ class InputFolder {
 
  private:
   int descriptor_ = -1;
+  // Where Windows, which opens no file relative to an open folder, finds it.
+  std::filesystem::path path_;
 };
 
 // The bytes of a regular file; nothing for a folder, a device, a pipe or a

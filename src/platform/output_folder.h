@@ -75,7 +75,9 @@ class OutputFolder : public std::enable_shared_from_this<OutputFolder> {
   static std::shared_ptr<const OutputFolder> made(std::shared_ptr<const OutputFolder> parent, const std::string& name,
                                                   std::filesystem::path path);
 
-  int descriptor_ = -1;
+  // On Windows, a handle that keeps the folder from being moved while it is
+  // held, let go of when the folder is taken away.
+  mutable int descriptor_ = -1;
   std::filesystem::path path_;
   // Where the folder was made: in which folder, under which name, and which
   // folder it is, so that a folder put in its place is never taken away.

@@ -10,6 +10,7 @@
 #include "archive/archive_reader.h"
 #include "archive/game_archives.h"
 #include "common/command_line.h"
+#include "common/utf8_paths.h"
 #include "image/png_files.h"
 #include "platform/glyphs.h"
 #include "platform/input_file.h"
@@ -222,7 +223,7 @@ std::filesystem::path pageName(const std::filesystem::path& output, std::size_t 
   if (pages == 1) return output;
   char number[16];
   std::snprintf(number, sizeof number, "-%03zu", page + 1);
-  return output.parent_path() / (output.stem().string() + number + output.extension().string());
+  return output.parent_path() / pathFromUtf8(utf8Name(output.stem()) + number + utf8Name(output.extension()));
 }
 
 // loadedEntry is the entry whose frame table the reader holds, carried from shelf to shelf.
@@ -295,10 +296,10 @@ int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostr
     std::optional<OutputPlace> place;
     if (!toStandardOutput) {
       const auto folder = OutputFolder::open(request.output.parent_path(), false);
-      if (!folder) return output.cannotWrite(outputName(request.output.string()));
-      const std::string mark = request.output.stem().string() + ".sheet-unfinished";
+      if (!folder) return output.cannotWrite(outputName(utf8Name(request.output)));
+      const std::string mark = utf8Name(request.output.stem()) + ".sheet-unfinished";
       if (folder->standing(mark) != OutputFolder::Standing::Nothing)
-        errors << "qzgfx-sprites: " << folder->pathOf(mark).string()
+        errors << "qzgfx-sprites: " << utf8Name(folder->pathOf(mark))
                << ": a contact sheet that was stopped before it was done left its pages partly written; they are "
                   "written again\n";
       place = output.mark(folder, mark);
@@ -324,7 +325,7 @@ int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostr
       workers.add([&, at, name](ArchiveReader& own) -> std::optional<std::filesystem::path> {
         if (stopRequested()) return name;
         const std::vector<std::uint8_t> file = pagePng(pages[at], request.scale, own, colours);
-        const bool pageWritten = !file.empty() && (place ? output.write(*place, name.filename().string(), file)
+        const bool pageWritten = !file.empty() && (place ? output.write(*place, utf8Name(name.filename()), file)
                                                          : writeWholeFile(name, file, StreamTarget::Written));
         if (!pageWritten) return name;
         return std::nullopt;
@@ -336,10 +337,10 @@ int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostr
   });
   if (!written) return 1;
   const std::string where = pages.size() == 1
-                                ? outputName(request.output.string()) + " (" + std::to_string(pages[0].width) + "x" +
+                                ? outputName(utf8Name(request.output)) + " (" + std::to_string(pages[0].width) + "x" +
                                       std::to_string(pages[0].height) + ")"
-                                : outputName(pageName(request.output, 0, pages.size()).string()) + " to " +
-                                      outputName(pageName(request.output, pages.size() - 1, pages.size()).string()) +
+                                : outputName(utf8Name(pageName(request.output, 0, pages.size()))) + " to " +
+                                      outputName(utf8Name(pageName(request.output, pages.size() - 1, pages.size()))) +
                                       " (" + std::to_string(pages.size()) + " pages)";
   progress.report("contact sheet of " + archivePath(request.archive) + " written to " + where);
   return 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/utf8_paths.h"
 #include "platform/stop_request.h"
 
 namespace qzgfx::sprites {
@@ -18,7 +19,7 @@ std::shared_ptr<const OutputFolder> ExportOutput::openFolder(const std::filesyst
   errno = 0;
   auto folder = OutputFolder::open(path, true);
   if (!folder) {
-    errors_ << "qzgfx-sprites: cannot make the folder " << path.string() << reason(errno) << '\n';
+    errors_ << "qzgfx-sprites: cannot make the folder " << utf8Name(path) << reason(errno) << '\n';
     return nullptr;
   }
   const std::lock_guard lock(madeMutex_);
@@ -31,7 +32,7 @@ std::shared_ptr<const OutputFolder> ExportOutput::openFolder(const std::shared_p
   errno = 0;
   auto folder = in->folderIn(name, true);
   if (!folder) {
-    errors_ << "qzgfx-sprites: cannot make the folder " << in->pathOf(name).string() << reason(errno) << '\n';
+    errors_ << "qzgfx-sprites: cannot make the folder " << utf8Name(in->pathOf(name)) << reason(errno) << '\n';
     return nullptr;
   }
   const std::lock_guard lock(madeMutex_);
@@ -44,7 +45,7 @@ std::optional<OutputPlace> ExportOutput::mark(const std::shared_ptr<const Output
   errno = 0;
   auto keeps = folder->folderIn(markName, true);
   if (!keeps) {
-    errors_ << "qzgfx-sprites: cannot make the folder " << folder->pathOf(markName).string() << reason(errno) << '\n';
+    errors_ << "qzgfx-sprites: cannot make the folder " << utf8Name(folder->pathOf(markName)) << reason(errno) << '\n';
     return std::nullopt;
   }
   const std::lock_guard lock(madeMutex_);
@@ -85,7 +86,7 @@ bool ExportOutput::commit(OutputFile& file) {
 }
 
 bool ExportOutput::cannotWrite(const std::filesystem::path& path) {
-  errors_ << "qzgfx-sprites: cannot write " << path.string() << '\n';
+  errors_ << "qzgfx-sprites: cannot write " << utf8Name(path) << '\n';
   return false;
 }
 
@@ -141,7 +142,7 @@ void ExportOutput::finish() {
                                             mark.folder->standing(mark.name) == OutputFolder::Standing::Nothing)
                                          : mark.folder->removeFolder(mark.name);
     if (!gone)
-      errors_ << "qzgfx-sprites: warning: " << mark.keeps->path().string()
+      errors_ << "qzgfx-sprites: warning: " << utf8Name(mark.keeps->path())
               << " holds files that are not the run's; it is left as it is\n";
   }
   marks_.clear();

@@ -1,5 +1,6 @@
 #include "sprites/import_pictures.h"
 
+#include "common/utf8_paths.h"
 #include "image/png_files.h"
 #include "sprites/frame_png.h"
 
@@ -7,7 +8,7 @@ namespace qzgfx::sprites {
 namespace {
 
 std::string cannotUse(const std::filesystem::path& path) {
-  return "cannot read " + path.string() +
+  return "cannot read " + utf8Name(path) +
          " as a PNG picture: it is not there, not a file that may be read, larger than a frame's picture can be, or "
          "not a PNG";
 }
@@ -22,7 +23,7 @@ ImportPictures::ImportPictures(const std::filesystem::path& folder, InputFolder:
 std::shared_ptr<const ImportedPicture> ImportPictures::read(const std::string& file, std::string& problem,
                                                             bool& readNow) {
   readNow = false;
-  const std::filesystem::path named(file);
+  const std::filesystem::path named = pathFromUtf8(file);
   const std::filesystem::path path = path_ / named;
   if (reach_ == InputFolder::Reach::Inside && !InputFolder::staysInside(named)) {
     problem = "the picture lies outside the manifest's folder; give --pictures-anywhere to read it";

@@ -9,6 +9,7 @@
 
 #include "archive/archive_reader.h"
 #include "archive/game_archives.h"
+#include "common/utf8_paths.h"
 #include "image/gif_files.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
@@ -140,7 +141,7 @@ class ArchiveAnimations {
       if (!take(workers)) return false;
     std::string line = archivePath(source_.name) + ": " + std::to_string(written_) +
                        " animations of the entries with more than one frame written to " +
-                       place_.folder->path().string();
+                       utf8Name(place_.folder->path());
     if (source_.sharing > 0)
       line += " (" + std::to_string(source_.sharing) + " more entries share the shape, and so the animation, of one)";
     progress_.report(line);
@@ -258,7 +259,7 @@ class ArchiveAnimations {
   }
 
   AnimationDone notWritten(AnimationDone& done, const std::string& file) const {
-    done.notes.push_back("cannot write " + place_.folder->pathOf(file).string());
+    done.notes.push_back("cannot write " + utf8Name(place_.folder->pathOf(file)));
     done.notWritten = true;
     return done;
   }
@@ -292,9 +293,9 @@ bool mayAnimate(const std::vector<SourceArchive>& sources, const AnimationReques
     if (request.force || output == nullptr) continue;
     const std::string mark = animationMark(source.name);
     if (output->standing(mark) != OutputFolder::Standing::Nothing) {
-      errors << "qzgfx-sprites: " << request.output.string() << " holds unfinished animations of "
+      errors << "qzgfx-sprites: " << utf8Name(request.output) << " holds unfinished animations of "
              << archivePath(source.name) << ": a run that was stopped before it was done left them partly written, "
-             << "and the files it had replaced in " << output->pathOf(mark).string()
+             << "and the files it had replaced in " << utf8Name(output->pathOf(mark))
              << "; give --force to write them again, or write them to another folder\n";
       return false;
     }
@@ -302,8 +303,8 @@ bool mayAnimate(const std::vector<SourceArchive>& sources, const AnimationReques
     if (!folder) continue;
     for (const std::string& name : folder->names()) {
       if (!isAnimationName(name)) continue;
-      errors << "qzgfx-sprites: " << request.output.string() << " already holds animations of "
-             << archivePath(source.name) << " (" << folder->pathOf(name).string()
+      errors << "qzgfx-sprites: " << utf8Name(request.output) << " already holds animations of "
+             << archivePath(source.name) << " (" << utf8Name(folder->pathOf(name))
              << "); give --force to replace them, or write them to another folder\n";
       return false;
     }

@@ -10,6 +10,7 @@
 #include "archive/archive_layout.h"
 #include "archive/archive_reader.h"
 #include "archive/game_archives.h"
+#include "common/utf8_paths.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
 #include "platform/output_folder.h"
@@ -184,8 +185,8 @@ class ArchiveExport {
     writeText(manifest, manifestClosing(summary, entriesListed_ > 0));
     if (!output_.commit(manifest)) return output_.cannotWrite(manifestPath);
     std::string line = archivePath(source_.name) + ": " + std::to_string(framesWithPictures_) + " frames of " +
-                       std::to_string(entriesListed_) + " entries written to " + pictures_.folder->path().string() +
-                       ", listed in " + manifestPath.string();
+                       std::to_string(entriesListed_) + " entries written to " + utf8Name(pictures_.folder->path()) +
+                       ", listed in " + utf8Name(manifestPath);
     if (picturesWritten_ < framesWithPictures_)
       line += " (" + std::to_string(picturesWritten_) + " pictures: frames that share a record share its picture)";
     progress_.report(line);
@@ -348,14 +349,14 @@ bool mayExport(const std::vector<SourceArchive>& sources, const ExportRequest& r
     if (request.force || output == nullptr) continue;
     const std::string mark = exportMark(source.name);
     if (output->standing(mark) != OutputFolder::Standing::Nothing) {
-      errors << "qzgfx-sprites: " << request.output.string() << " holds an unfinished export of "
+      errors << "qzgfx-sprites: " << utf8Name(request.output) << " holds an unfinished export of "
              << archivePath(source.name) << ": a run that was stopped before it was done left it partly written, "
-             << "and the files it had replaced in " << output->pathOf(mark).string()
+             << "and the files it had replaced in " << utf8Name(output->pathOf(mark))
              << "; give --force to export again, or export to another folder\n";
       return false;
     }
     if (const auto earlier = earlierExport(*output, source.name)) {
-      errors << "qzgfx-sprites: " << request.output.string() << " already holds an export of "
+      errors << "qzgfx-sprites: " << utf8Name(request.output) << " already holds an export of "
              << archivePath(source.name) << " (" << earlier->string()
              << "); give --force to replace it, and any edits made to it, or export to another folder\n";
       return false;

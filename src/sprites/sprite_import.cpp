@@ -10,6 +10,7 @@
 #include "archive/archive_writer.h"
 #include "archive/shape_frames.h"
 #include "common/command_line.h"
+#include "common/utf8_paths.h"
 #include "platform/input_file.h"
 #include "platform/little_endian.h"
 #include "platform/output_file.h"
@@ -30,7 +31,7 @@ std::string cannotRead(const std::filesystem::path& path) {
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
   const bool other = std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
-  return "cannot read " + path.string() +
+  return "cannot read " + utf8Name(path) +
          (std::filesystem::is_directory(status) ? ": it is a folder"
           : other                               ? ": it is not a regular file"
                                                 : "");
@@ -108,7 +109,7 @@ class Importer {
   }
 
   std::string frameName(int entry, std::size_t frame) const {
-    return manifestPath_.string() + ": entry " + std::to_string(entry) + ", frame " + std::to_string(frame);
+    return utf8Name(manifestPath_) + ": entry " + std::to_string(entry) + ", frame " + std::to_string(frame);
   }
 
  private:
@@ -171,7 +172,7 @@ int importSprites(const ImportRequest& request, Progress& progress, std::ostream
     if (problem.empty()) {
       errors << "qzgfx-sprites: " << cannotRead(manifestPath) << '\n';
     } else {
-      errors << "qzgfx-sprites: " << manifestPath.string() << ": " << problem << '\n';
+      errors << "qzgfx-sprites: " << utf8Name(manifestPath) << ": " << problem << '\n';
     }
     return 1;
   }
@@ -215,27 +216,27 @@ int importSprites(const ImportRequest& request, Progress& progress, std::ostream
         withFrames[entry.entry] = true;
         return true;
       },
-      [&](const std::string& note) { importer.warn(manifestPath.string(), note); }, problem);
+      [&](const std::string& note) { importer.warn(utf8Name(manifestPath), note); }, problem);
   if (!read) {
-    if (!problem.empty()) errors << "qzgfx-sprites: " << manifestPath.string() << ": " << problem << '\n';
+    if (!problem.empty()) errors << "qzgfx-sprites: " << utf8Name(manifestPath) << ": " << problem << '\n';
     if (const auto signal = stopRequest())
       errors << "qzgfx-sprites: stopped by " << *signal << "; nothing is written\n";
     return 1;
   }
   for (const auto& [entry, withEntry] : sharing) {
     if (withEntry >= summary->entryCount || !withFrames[withEntry]) {
-      importer.fail(manifestPath.string() + ": entry " + std::to_string(entry),
+      importer.fail(utf8Name(manifestPath) + ": entry " + std::to_string(entry),
                     "\"sameShapeAs\" names entry " + std::to_string(withEntry) + ", which is not listed with frames");
       return 1;
     }
     archive.shareShape(static_cast<std::size_t>(entry), static_cast<std::size_t>(withEntry));
   }
   if (!writeWholeFile(output, archive.take(), StreamTarget::Written)) {
-    errors << "qzgfx-sprites: cannot write " << outputName(output.string()) << '\n';
+    errors << "qzgfx-sprites: cannot write " << outputName(utf8Name(output)) << '\n';
     return 1;
   }
   progress.report("archive of " + std::to_string(summary->entryCount) + " entries written to " +
-                  outputName(output.string()));
+                  outputName(utf8Name(output)));
   return 0;
 }
 

@@ -2,16 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <cstdint>
-#include <span>
-
 #include "platform/file_identity.h"
+#include "platform/private/write_all.h"
 
-// The system calls that the files and folders of the platform share.
+// The system calls that the POSIX forms of the platform's files and folders
+// share.
 namespace qzgfx {
-
-// Writes all the bytes, going on after an interrupted write.
-bool writeAll(int descriptor, std::span<const std::uint8_t> bytes);
 
 bool sameFile(const struct stat& a, const struct stat& b);
 

@@ -17,6 +17,7 @@ namespace {
 using fixtures::decodeArchive;
 using fixtures::distinctPalette;
 using fixtures::GameFolder;
+using fixtures::joinedName;
 using fixtures::runSpritesIn;
 using fixtures::SpritesRun;
 
@@ -28,8 +29,9 @@ constexpr const char* kCannotRead =
     "as a PNG picture: it is not there, not a file that may be read, larger than a frame's picture can be, or not a "
     "PNG\n";
 
-std::string cannotRead(const std::string& file, const std::string& path) {
-  return "sprites/QZSHAPES.json: entry 1, frame 0 (" + file + "): cannot read " + path + " " + kCannotRead;
+std::string cannotRead(const std::string& file) {
+  return "sprites/QZSHAPES.json: entry 1, frame 0 (" + file + "): cannot read " +
+         fixtures::joinedName({"sprites", file}) + " " + kCannotRead;
 }
 
 std::vector<std::uint8_t> indexedPng(int width, int height, const std::vector<std::uint8_t>& indices,
@@ -301,12 +303,12 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "(huge.png): the picture has more pixels than any frame can hold"},
         ImportFailure{"MissingPicture", [](GameFolder& game) { std::filesystem::remove(game.path() / kFirstPicture); },
-                      cannotRead("QZSHAPES/0001_00.png", "sprites/QZSHAPES/0001_00.png")},
+                      cannotRead("QZSHAPES/0001_00.png")},
         ImportFailure{"NotAPng",
                       [](GameFolder& game) {
                         game.writeFile(kFirstPicture, {'G', 'I', 'F'});
                       },
-                      cannotRead("QZSHAPES/0001_00.png", "sprites/QZSHAPES/0001_00.png")},
+                      cannotRead("QZSHAPES/0001_00.png")},
         // The manifest's folder holds what an import reads unless told otherwise.
         ImportFailure{"PictureNamedByAnAbsolutePath",
                       [](GameFolder& game) { changeFirstFrame(game, "file", (game.path() / kFirstPicture).string()); },
@@ -324,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
                         std::filesystem::rename(game.path() / kFirstPicture, game.path() / "outside.png");
                         std::filesystem::create_symlink("../../outside.png", game.path() / kFirstPicture);
                       },
-                      cannotRead("QZSHAPES/0001_00.png", "sprites/QZSHAPES/0001_00.png")},
+                      cannotRead("QZSHAPES/0001_00.png")},
         ImportFailure{"PngCutShort",
                       [](GameFolder& game) {
                         std::vector<std::uint8_t> png = fixtures::fileBytes(game.path() / kFirstPicture);
@@ -345,9 +347,9 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "qzgfx-sprites: cannot read sprites/QZSHAPES.json: it is a folder\n"},
         ImportFailure{"PictureIsTheManifestsFolder", [](GameFolder& game) { changeFirstFrame(game, "file", "."); },
-                      cannotRead(".", "sprites/.")},
+                      cannotRead(".")},
         ImportFailure{"PictureIsThePictureFolder", [](GameFolder& game) { changeFirstFrame(game, "file", "QZSHAPES"); },
-                      cannotRead("QZSHAPES", "sprites/QZSHAPES")},
+                      cannotRead("QZSHAPES")},
         ImportFailure{"MissingManifest",
                       [](GameFolder& game) { std::filesystem::remove(game.path() / "sprites/QZSHAPES.json"); },
                       "cannot read sprites/QZSHAPES.json"},

@@ -1,5 +1,3 @@
-#include "platform/output_folder.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -9,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "common/utf8_paths.h"
+#include "platform/output_folder.h"
 #include "platform/private/posix_files.h"
 
 namespace qzgfx {
@@ -75,7 +75,7 @@ std::shared_ptr<const OutputFolder> OutputFolder::folderAt(const std::filesystem
 }
 
 std::filesystem::path OutputFolder::pathOf(const std::string& name) const {
-  return path_.empty() ? std::filesystem::path(name) : path_ / name;
+  return path_.empty() ? pathFromUtf8(name) : path_ / pathFromUtf8(name);
 }
 
 OutputFolder::Standing OutputFolder::standing(const std::string& name) const {

@@ -1,9 +1,9 @@
-#include "platform/stop_request.h"
-
 #include <signal.h>
 
 #include <array>
 #include <atomic>
+
+#include "platform/stop_request.h"
 
 namespace qzgfx {
 namespace {
