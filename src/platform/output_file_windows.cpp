@@ -79,6 +79,17 @@ FinalName lookAt(const std::filesystem::path& path) {
   return kind;
 }
 
+// A stream at the path: a device or a pipe; a file or folder that took the
+// name meanwhile is not written into.
+int streamAt(const std::filesystem::path& path) {
+  const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD type = handle == INVALID_HANDLE_VALUE ? FILE_TYPE_UNKNOWN : ::GetFileType(handle);
+  if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) return descriptorFor(handle);
+  if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+  return -1;
+}
+
 // The name a link leads to at last, following further links; nothing for a
 // loop of links or a link this cannot follow.
 std::optional<std::filesystem::path> followLinks(std::filesystem::path path) {
@@ -104,6 +115,12 @@ bool OutputFile::create(const std::filesystem::path& path, StreamTarget streams)
   placed_.reset();
   if (streams == StreamTarget::Written && path == kStandardOutputName) return createStandardOutput();
   if (path.filename().empty()) return false;
+  // A named pipe lies in no folder that can be opened.
+  if (namesAPipe(path)) {
+    descriptor_ = streams == StreamTarget::Written ? streamAt(path) : -1;
+    stream_ = descriptor_ >= 0;
+    return stream_;
+  }
   const auto folder = OutputFolder::open(path.parent_path(), false);
   return folder && create(folder, utf8Name(path.filename()), streams);
 }
@@ -156,16 +173,7 @@ bool OutputFile::createStandardOutput() {
 }
 
 bool OutputFile::createStream(const std::shared_ptr<const OutputFolder>& folder, const std::string& name) {
-  const HANDLE handle = ::CreateFileW(folder->pathOf(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  // A file or folder that took the name meanwhile is not written into.
-  const DWORD type = handle == INVALID_HANDLE_VALUE ? FILE_TYPE_UNKNOWN : ::GetFileType(handle);
-  int descriptor = -1;
-  if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
-    descriptor = descriptorFor(handle);
-  } else if (handle != INVALID_HANDLE_VALUE) {
-    ::CloseHandle(handle);
-  }
+  const int descriptor = streamAt(folder->pathOf(name));
   if (descriptor < 0) return false;
   descriptor_ = descriptor;
   stream_ = true;

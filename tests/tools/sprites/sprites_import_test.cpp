@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "common/utf8_paths.h"
 #include "image/png_files.h"
 #include "odd_archive.h"
 #include "sprites_fixture.h"
@@ -311,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
                       cannotRead("QZSHAPES/0001_00.png")},
         // The manifest's folder holds what an import reads unless told otherwise.
         ImportFailure{"PictureNamedByAnAbsolutePath",
-                      [](GameFolder& game) { changeFirstFrame(game, "file", (game.path() / kFirstPicture).string()); },
+                      [](GameFolder& game) { changeFirstFrame(game, "file", utf8Name(game.path() / kFirstPicture)); },
                       "0001_00.png): the picture lies outside the manifest's folder; give --pictures-anywhere to read "
                       "it\n"},
         ImportFailure{"PictureAboveTheManifestsFolder",
@@ -321,12 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "(QZSHAPES/../../above.png): the picture lies outside the manifest's folder; give "
                       "--pictures-anywhere to read it\n"},
-        ImportFailure{"PictureThroughALinkLeadingOut",
-                      [](GameFolder& game) {
-                        std::filesystem::rename(game.path() / kFirstPicture, game.path() / "outside.png");
-                        std::filesystem::create_symlink("../../outside.png", game.path() / kFirstPicture);
-                      },
-                      cannotRead("QZSHAPES/0001_00.png")},
+
         ImportFailure{"PngCutShort",
                       [](GameFolder& game) {
                         std::vector<std::uint8_t> png = fixtures::fileBytes(game.path() / kFirstPicture);
@@ -399,16 +395,34 @@ INSTANTIATE_TEST_SUITE_P(
                       "entry 1, frame 5 (big.png): the frame needs 67218 bytes, more than the 65535 a frame can hold"}),
     [](const ::testing::TestParamInfo<ImportFailure>& info) { return info.param.name; });
 
+// A link of the manifest's folder that leads out of it, where the system
+// makes links, is a picture that cannot be read.
+bool linkLeadingOut(GameFolder& game, const std::string& picture) {
+  std::filesystem::rename(game.path() / picture, game.path() / "outside.png");
+  std::error_code error;
+  std::filesystem::create_symlink("../../outside.png", game.path() / picture, error);
+  if (!error) return true;
+  std::filesystem::rename(game.path() / "outside.png", game.path() / picture);
+  return false;
+}
+
+TEST_F(SpritesImportTest, APictureThroughALinkThatLeadsOutOfTheManifestsFolderCannotBeRead) {
+  if (!linkLeadingOut(game, kFirstPicture)) GTEST_SKIP() << "no symbolic links here";
+  const SpritesRun run = import();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "qzgfx-sprites: " + cannotRead("QZSHAPES/0001_00.png"));
+  EXPECT_FALSE(std::filesystem::exists(game.path() / "rebuilt.FLX"));
+}
+
 // Pictures outside the manifest's folder, named as such or through a link,
 // are read where the user says they may be.
 TEST_F(SpritesImportTest, PicturesOutsideTheManifestsFolderAreReadWhereTheyMayLieAnywhere) {
   nlohmann::json changed = readManifest(game);
   std::filesystem::copy_file(game.path() / "sprites/QZSHAPES/0001_01.png", game.path() / "above.png");
-  changed["entries"][0]["frames"][0]["file"] = (game.path() / kFirstPicture).string();
+  changed["entries"][0]["frames"][0]["file"] = utf8Name(game.path() / kFirstPicture);
   changed["entries"][0]["frames"][1]["file"] = "../above.png";
   writeManifest(game, changed);
-  std::filesystem::rename(game.path() / "sprites/QZSHAPES/0001_02.png", game.path() / "outside.png");
-  std::filesystem::create_symlink("../../outside.png", game.path() / "sprites/QZSHAPES/0001_02.png");
+  linkLeadingOut(game, "sprites/QZSHAPES/0001_02.png");
   EXPECT_EQ(import().status, 1);
   const SpritesRun run =
       runSpritesIn(game.path(), {"-q", "import", "--pictures-anywhere", "sprites/QZSHAPES.json", "rebuilt.FLX"});
