@@ -51,16 +51,16 @@ std::shared_ptr<const ImportedPicture> ImportPictures::decode(InputFile& file, s
   auto picture = std::make_shared<ImportedPicture>();
   std::optional<FrameImage> image = framePicture(*png, palette_, problem, picture->choices);
   if (!image) return nullptr;
-  picture->image = std::move(*image);
+  picture->picture.image = std::move(*image);
   picture->file = file.identity();
   return picture;
 }
 
 void ImportPictures::keep(const std::shared_ptr<const ImportedPicture>& picture) {
-  const std::int64_t pixels = std::int64_t{picture->image.width} * picture->image.height;
+  const std::int64_t pixels = std::int64_t{picture->picture.image.width} * picture->picture.image.height;
   while (!kept_.empty() && pixelsKept_ + pixels > kMostPixelsKept) {
     const auto& oldest = kept_.back();
-    pixelsKept_ -= std::int64_t{oldest->image.width} * oldest->image.height;
+    pixelsKept_ -= std::int64_t{oldest->picture.image.width} * oldest->picture.image.height;
     byFile_.erase(oldest->file);
     kept_.pop_back();
   }

@@ -12,13 +12,15 @@
 #include "platform/file_identity.h"
 #include "platform/input_file.h"
 #include "platform/palette.h"
+#include "sprites/frame_capture.h"
 
 namespace qzgfx::sprites {
 
-// A picture that an import read, as a frame takes it: its pixels, and what
-// the reading chose for colours that the palette holds at several entries.
+// A picture that an import read, as a frame takes it: its pixels (column 0
+// at the frame's column 0), and what the reading chose for colours that the
+// palette holds at several entries.
 struct ImportedPicture {
-  FrameImage image{0, 0};
+  FramePicture picture;
   std::vector<std::string> choices;
   FileIdentity file;
 };

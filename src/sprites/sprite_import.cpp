@@ -82,9 +82,12 @@ class Importer {
         return record;
       }
     }
-    const std::optional<FramePicture> framed =
-        picture ? std::optional(FramePicture{picture->image, frame.pictureLeft}) : std::nullopt;
-    auto record = storedFrameRecord(fields, framed ? &*framed : nullptr, problem, note);
+    // The picture as it was read, or a copy where its column 0 lies elsewhere on the frame.
+    std::optional<FramePicture> moved;
+    const FramePicture* framed = picture ? &picture->picture : nullptr;
+    if (picture && frame.pictureLeft != 0)
+      framed = &moved.emplace(FramePicture{picture->picture.image, frame.pictureLeft});
+    auto record = storedFrameRecord(fields, framed, problem, note);
     if (!record) return fail(place, problem);
     if (!note.empty()) warn(place, note);
     if (picture) {
@@ -124,7 +127,7 @@ class Importer {
       fail(place, problem);
       return nullptr;
     }
-    const FrameImage& image = picture->image;
+    const FrameImage& image = picture->picture.image;
     const int expectedWidth = frame.pictureWidth.value_or(frame.width.value_or(image.width));
     const int expectedHeight = frame.pictureHeight.value_or(frame.height.value_or(image.height));
     if (expectedWidth != image.width || expectedHeight != image.height) {
