@@ -227,9 +227,22 @@ bool OutputFile::nameUnnamed() {
     placed_ = PlacedFile{folder_, name_, {}, false, nullptr, {}, {}};
     return true;
   }
+  if (nameWasFree_ && errno != EEXIST) return false;
+  // A file that is kept is moved aside first and the new one takes its name
+  // at once, so that no temporary name is ever left where the run is killed.
+  if (keepIn_ && lookAt(folder_->descriptor_, name_) == FinalName::RegularFile) {
+    PlacedFile placed{folder_, name_, {}, true, nullptr, {}, {}};
+    if (!keepReplaced(placed)) return false;
+    if (linkTo(name_)) {
+      placed_ = std::move(placed);
+      return true;
+    }
+    placed.keptFolder->moveBack(placed.keptName, *folder_, name_, std::nullopt);
+    return false;
+  }
   // A file to be replaced, or a name taken since it was looked at, gets a
   // temporary name, and then the look and the rename.
-  return (!nameWasFree_ || errno == EEXIST) && nameTemporary(linkTo);
+  return nameTemporary(linkTo);
 }
 
 bool OutputFile::commit() {
@@ -246,9 +259,12 @@ bool OutputFile::commit() {
   descriptor_ = -1;
   if (placed_) {
     placed_->identity = identity;
-    // Named in place before a close that failed: the name was free, and is again.
+    // Named in place before a close that failed: the name is free again,
+    // or the file it replaced is back.
     if (!done) {
       placed_->folder->removeFile(placed_->name, identity);
+      if (placed_->keptFolder)
+        placed_->keptFolder->moveBack(placed_->keptName, *placed_->folder, placed_->name, std::nullopt);
       placed_.reset();
     }
     abandon();
