@@ -210,16 +210,16 @@ class PageTestCase(unittest.TestCase):
     def state(self):
         return self.script("return [document.body.dataset.state, document.body.dataset.exitStatus]")
 
-    def wait_until(self, condition, what):
-        deadline = time.monotonic() + WAIT_SECONDS
+    def wait_until(self, condition, what, seconds=WAIT_SECONDS):
+        deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             if condition():
                 return
             time.sleep(0.02)
         self.fail(f"timed out waiting for {what}")
 
-    def wait_for_state(self, state, exit_status=None):
-        self.wait_until(lambda: self.state() == [state, exit_status], f"state {state} ({exit_status})")
+    def wait_for_state(self, state, exit_status=None, seconds=WAIT_SECONDS):
+        self.wait_until(lambda: self.state() == [state, exit_status], f"state {state} ({exit_status})", seconds)
 
     def element(self, element_id):
         return self.browser.find_element(By.ID, element_id)

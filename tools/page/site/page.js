@@ -109,14 +109,18 @@ function toggleFullScreen() {
 // ---- Opening a game.
 
 // Starts the viewer on the files that layOut puts into the game's folder;
-// a viewer that runs is asked to end first.
+// a viewer that runs is asked to end first, and a game given while another
+// is still laid out comes after it: the last one given is the one shown.
 function startGame(layOut) {
   if (state === 'running') {
     pendingGame = layOut;
     askToClose();
     return;
   }
-  if (!gameWaiter) return;
+  if (!gameWaiter) {
+    pendingGame = layOut;
+    return;
+  }
   const resolve = gameWaiter;
   gameWaiter = null;
   showMessage('');
@@ -128,10 +132,16 @@ function startGame(layOut) {
       setState('running');
       canvas.focus();
       resolve(GAME_FOLDER);
+      if (pendingGame) askToClose();
     },
     (error) => {
       gameWaiter = resolve;
       addMessage(error.message);
+      if (pendingGame) {
+        const next = pendingGame;
+        pendingGame = null;
+        startGame(next);
+      }
     },
   );
 }
