@@ -354,6 +354,31 @@ TEST(FailedRunTest, AnExportThatFailsHalfwayPutsBackWhatItReplaced) {
   }
 }
 
+// An import over an earlier archive whose write fails part way, as on a
+// full disk: the earlier archive stays as it was, and nothing else is left.
+TEST(FailedRunTest, AnImportThatCannotWriteItsArchiveLeavesTheEarlierOneAsItWas) {
+  GameFolder game;
+  game.writePalette(fixtures::distinctPalette());
+  game.writeArchive("QZSHAPES.FLX", fixtures::gameSizedShapes(30, 1));
+  ASSERT_EQ(runSpritesIn(game.path(), {"-q", "export", "--archive", "shapes", "out"}).status, 0);
+  const std::vector<std::uint8_t> earlier(100, 7);
+  game.writeFile("rebuilt.FLX", earlier);
+  const Contents before = contentsOf(game.path());
+  ASSERT_GT(std::filesystem::file_size(game.path() / "STATIC/QZSHAPES.FLX"), 65536u);
+  // Files of at most 64 blocks, as in the export's test above.
+  ChildProcess run(Command{
+      "/bin/sh",
+      {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" -q import out/QZSHAPES.json rebuilt.FLX", QZGFX_SPRITES_BINARY},
+      game.path(),
+      {},
+      {{2, game.path() / "out/errors.txt"}}});
+  EXPECT_EQ(run.exitStatus(kRunLimit), 1);
+  EXPECT_EQ(fixtures::readText(game.path() / "out/errors.txt"), "qzgfx-sprites: cannot write rebuilt.FLX\n");
+  std::filesystem::remove(game.path() / "out/errors.txt");
+  EXPECT_TRUE(contentsOf(game.path()) == before);
+  EXPECT_EQ(leftOfARun(game.path()), std::vector<std::string>{});
+}
+
 // Into a folder that was not there, which the run makes, and which goes
 // again with what the run wrote.
 TEST(FailedRunTest, ASignalDuringAnExportIntoANewFolderTakesTheFolderAway) {
