@@ -11,6 +11,7 @@
 #include "sprites/contact_sheet.h"
 #include "sprites/game_sources.h"
 #include "sprites/ordered_jobs.h"
+#include "sprites/palette_export.h"
 #include "sprites/sprite_animation.h"
 #include "sprites/sprite_export.h"
 #include "sprites/sprite_import.h"
@@ -85,6 +86,32 @@ struct SharedOptions {
   }
 };
 
+// palette [--format F] [--transparent N] FILE, or palette --into QZPAL.PAL [--force] FILE.
+int runPalette(const SharedOptions& shared, const std::string& file, const std::string& formatName,
+               const std::string& into, const std::optional<int>& transparentIndex, sprites::Progress& progress,
+               std::ostream& errors) {
+  std::optional<PaletteFormat> format =
+      formatName.empty() ? paletteFormatOf(file) : paletteFormatNamed(formatName);
+  if (!format) {
+    errors << "qzgfx-sprites: the palette's format is not known by the name '" << file
+           << "'; give --format gpl|jasc|act|hex|png, or a name ending in .gpl, .pal, .act, .hex or .png\n";
+    return kUsageError;
+  }
+  if (transparentIndex && (!into.empty() || *format != PaletteFormat::Act)) {
+    errors << "qzgfx-sprites: --transparent marks an entry of an .act that palette writes; it goes with no other "
+              "format, and not with --into\n";
+    return kUsageError;
+  }
+  if (into.empty()) {
+    if (shared.force) {
+      errors << "qzgfx-sprites: --force replaces the palette file that --into names, and goes only with it\n";
+      return kUsageError;
+    }
+    return sprites::writePalette({shared.gameFolder, *format, transparentIndex, file}, progress, errors);
+  }
+  return sprites::writePaletteInto({shared.gameFolder, file, *format, into, shared.force}, progress, errors);
+}
+
 }  // namespace
 
 int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, std::ostream& output) {
@@ -143,6 +170,32 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
       ->required();
   importing->add_option("OUT.FLX", archiveFile, "the archive to write, or - for standard output")->required();
 
+  std::string paletteFile;
+  std::string paletteFormat;
+  std::string paletteInto;
+  std::optional<int> transparentIndex;
+  CLI::App* paletting = app.add_subcommand(
+      "palette", "write the game palette for an editor, or with --into the game's palette file from an edited one");
+  shared.addGame(*paletting);
+  std::vector<std::string> formatNames(kPaletteFormatNames.begin(), kPaletteFormatNames.end());
+  paletting
+      ->add_option("--format", paletteFormat,
+                   "the palette's format (default: by FILE's extension: .gpl, .pal for jasc, .act, .hex, .png)")
+      ->check(CLI::IsMember(formatNames))
+      ->option_text(choiceList(formatNames));
+  paletting->add_option("--transparent", transparentIndex, "the entry an .act marks transparent")
+      ->check(CLI::Range(0, kPaletteEntries - 1))
+      ->option_text("N");
+  paletting
+      ->add_option("--into", paletteInto,
+                   "read FILE, edited, and write this palette file in the game's format, such as STATIC/QZPAL.PAL")
+      ->option_text("QZPAL.PAL");
+  shared.addForce(*paletting, "replace the palette file that --into names");
+  paletting
+      ->add_option("FILE", paletteFile,
+                   "the palette to write, or - for standard output; with --into, the edited palette to read")
+      ->required();
+
   if (const auto status = parseCommandLine(app, arguments, output, errors)) return *status;
   sprites::Progress progress(errors, quiet);
   std::optional<sprites::EntryRange> range;
@@ -155,6 +208,7 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
     }
   }
   const std::string_view shapes = kGameArchives[0].contents;
+  if (paletting->parsed()) return runPalette(shared, paletteFile, paletteFormat, paletteInto, transparentIndex, progress, errors);
   if (animating->parsed()) {
     const sprites::AnimationRequest request{
         shared.gameFolder, shared.archives(shapes), range, animationFolder, framesPerSecond, shared.scale, shared.force,
