@@ -90,7 +90,8 @@ int writePaletteInto(const PaletteIntoRequest& request, Progress& progress, std:
     return 1;
   }
   progress.report("the palette of " + edited + " written to " + output +
-                  (rounded == 0 ? std::string() : " (" + std::to_string(rounded) + " colours rounded)"));
+                  (rounded == 0 ? std::string()
+                                : " (" + std::to_string(rounded) + (rounded == 1 ? " colour" : " colours") + " rounded)"));
   return 0;
 }
 
