@@ -13,6 +13,7 @@
 #include "sprites/ordered_jobs.h"
 #include "sprites/palette_export.h"
 #include "sprites/sprite_animation.h"
+#include "sprites/sprite_atlas.h"
 #include "sprites/sprite_export.h"
 #include "sprites/sprite_import.h"
 
@@ -196,6 +197,39 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
                    "the palette to write, or - for standard output; with --into, the edited palette to read")
       ->required();
 
+  std::string atlasFile;
+  std::string atlasLayout = "hash";
+  sprites::AtlasRequest atlasRequest;
+  CLI::App* atlas = app.add_subcommand(
+      "atlas", "pack the frames into PNG pages with a JSON beside each that engines load, pivots at the origins");
+  shared.addGame(*atlas);
+  shared.addArchive(*atlas, "the archive to pack (default: shapes)", true);
+  shared.addEntries(*atlas);
+  std::vector<std::string> layoutNames(sprites::kAtlasLayoutNames.begin(), sprites::kAtlasLayoutNames.end());
+  atlas
+      ->add_option("--format", atlasLayout,
+                   "the JSON's layout: TexturePacker's hash or array, or Aseprite's (default: hash)")
+      ->check(CLI::IsMember(layoutNames))
+      ->option_text(choiceList(layoutNames));
+  atlas->add_flag("--uniform", atlasRequest.uniform,
+                  "every frame of an entry in a cell of the same size, the union of its frames' places");
+  atlas->add_option("--padding", atlasRequest.padding, "pixels left between the pictures (default: 0)")
+      ->check(CLI::Range(0, sprites::kLargestAtlasPadding))
+      ->option_text("N");
+  atlas
+      ->add_option("--max-size", atlasRequest.maxSize,
+                   "the largest side of a page (default: " + std::to_string(sprites::kDefaultAtlasPageSide) +
+                       "); more pages are written as OUT-1.png, OUT-2.png, ...")
+      ->check(CLI::Range(sprites::kSmallestAtlasPageSide, sprites::kLargestAtlasPageSide))
+      ->option_text("N");
+  shared.addScale(*atlas, sprites::kLargestAtlasScale);
+  atlas->add_flag("--indexed", atlasRequest.indexed, "pages of the game palette's indices rather than RGBA");
+  atlas->add_option("--fps", atlasRequest.framesPerSecond, "frames a second, for each frame's duration (default: 8)")
+      ->check(CLI::Range(sprites::kFewestFramesPerSecond, sprites::kMostFramesPerSecond))
+      ->option_text("F");
+  shared.addJobs(*atlas);
+  atlas->add_option("OUT.png", atlasFile, "the first page to write; its JSON is OUT.json")->required();
+
   if (const auto status = parseCommandLine(app, arguments, output, errors)) return *status;
   sprites::Progress progress(errors, quiet);
   std::optional<sprites::EntryRange> range;
@@ -219,6 +253,22 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
     const sprites::ExportRequest request{
         shared.gameFolder, shared.archives(sprites::kAllArchives), range, exportFolder, shared.force, shared.jobs};
     return sprites::exportSprites(request, progress, errors);
+  }
+  if (atlas->parsed()) {
+    if (asciiLowerCased(std::filesystem::path(atlasFile).extension().string()) != ".png") {
+      errors << "qzgfx-sprites: atlas writes PNG pages with a JSON beside each; OUT.png must end in .png, not '"
+             << atlasFile << "'\n";
+      return kUsageError;
+    }
+    atlasRequest.gameFolder = shared.gameFolder;
+    atlasRequest.archives = shared.archives(shapes);
+    atlasRequest.entries = range;
+    atlasRequest.output = atlasFile;
+    atlasRequest.layout = static_cast<sprites::AtlasLayout>(
+        std::find(layoutNames.begin(), layoutNames.end(), atlasLayout) - layoutNames.begin());
+    atlasRequest.scale = shared.scale;
+    atlasRequest.jobs = shared.jobs;
+    return sprites::writeAtlas(atlasRequest, progress, errors);
   }
   if (sheet->parsed()) {
     // The sheet is a PNG: a name that says otherwise would mislead.
