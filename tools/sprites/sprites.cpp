@@ -9,6 +9,7 @@
 #include "common/text_case.h"
 #include "common/utf8_paths.h"
 #include "platform/output_file.h"
+#include "sprites/aseprite_export.h"
 #include "sprites/contact_sheet.h"
 #include "sprites/game_sources.h"
 #include "sprites/ordered_jobs.h"
@@ -198,6 +199,20 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
                    "the palette to write, or - for standard output; with --into, the edited palette to read")
       ->required();
 
+  std::string asepriteFolder;
+  double asepriteFramesPerSecond = 8;
+  CLI::App* aseprite = app.add_subcommand(
+      "aseprite", "write each entry as an Aseprite file, its frames on one canvas, the palette, a tag and the origin");
+  shared.addGame(*aseprite);
+  shared.addArchive(*aseprite, "the archive to write (default: shapes)", true);
+  shared.addEntries(*aseprite);
+  aseprite->add_option("--fps", asepriteFramesPerSecond, "frames a second (default: 8)")
+      ->check(CLI::Range(sprites::kFewestFramesPerSecond, sprites::kMostFramesPerSecond))
+      ->option_text("F");
+  shared.addForce(*aseprite, "replace the Aseprite files of the same archive that OUT holds, edits and all");
+  shared.addJobs(*aseprite);
+  aseprite->add_option("OUT", asepriteFolder, "the folder to write to, as OUT/QZSHAPES/0005.aseprite")->required();
+
   std::string atlasFile;
   std::string atlasLayout = "hash";
   sprites::AtlasRequest atlasRequest;
@@ -263,6 +278,11 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
                                          shared.force,
                                          shared.jobs};
     return sprites::exportSprites(request, progress, errors);
+  }
+  if (aseprite->parsed()) {
+    return sprites::writeAsepriteFiles({shared.gameFolder, shared.archives(shapes), range, asepriteFolder,
+                                        asepriteFramesPerSecond, shared.force, shared.jobs},
+                                       progress, errors);
   }
   if (atlas->parsed()) {
     if (asciiLowerCased(std::filesystem::path(atlasFile).extension().string()) != ".png") {
