@@ -6,6 +6,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "common/utf8_paths.h"
 #include "archive/archive_reader.h"
 #include "archive/game_archives.h"
 #include "image/aseprite_file.h"
@@ -50,15 +51,6 @@ bool isAsepriteName(const std::string& name) {
                      [](char character) { return std::isdigit(static_cast<unsigned char>(character)) != 0; });
 }
 
-// For each frame of the loaded shape, the first frame with its record.
-std::vector<std::size_t> sameRecords(const ArchiveReader& reader) {
-  std::map<std::pair<FilePosition, std::int32_t>, std::size_t> first;
-  std::vector<std::size_t> same;
-  for (int frame = 0; frame < reader.frameCount(); ++frame)
-    same.push_back(first.try_emplace({reader.frameStart(frame), reader.frameSize(frame)}, frame).first->second);
-  return same;
-}
-
 std::string entryName(const std::string& archive, int entry) {
   char name[40];
   std::snprintf(name, sizeof name, "%s/%04d", archive.c_str(), entry);
@@ -91,7 +83,7 @@ class ArchiveAsepriteFiles {
     while (!workers.empty())
       if (!take(workers)) return false;
     std::string line = archivePath(source_.name) + ": " + std::to_string(written_) + " Aseprite files written to " +
-                       folder_.string();
+                       utf8Name(folder_);
     if (source_.sharing > 0)
       line += " (" + std::to_string(source_.sharing) + " more entries share the shape, and so the file, of one)";
     progress_.report(line);
@@ -121,7 +113,7 @@ class ArchiveAsepriteFiles {
       if (made.file.empty()) return done;
     }
     if (!output_.write(work.file, made.file)) {
-      done.notes.push_back("cannot write " + work.file.string());
+      done.notes.push_back("cannot write " + utf8Name(work.file));
       done.notWritten = true;
       return done;
     }
@@ -145,9 +137,9 @@ bool mayWrite(const std::vector<SourceArchive>& sources, const AsepriteRequest& 
     if (request.force) continue;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(request.output / source.name, error)) {
-      if (!isAsepriteName(entry.path().filename().string())) continue;
-      errors << "qzgfx-sprites: " << request.output.string() << " already holds Aseprite files of "
-             << archivePath(source.name) << " (" << entry.path().string()
+      if (!isAsepriteName(utf8Name(entry.path().filename()))) continue;
+      errors << "qzgfx-sprites: " << utf8Name(request.output) << " already holds Aseprite files of "
+             << archivePath(source.name) << " (" << utf8Name(entry.path())
              << "); give --force to replace them, and any edits made to them, or write them to another folder\n";
       return false;
     }
@@ -156,6 +148,14 @@ bool mayWrite(const std::vector<SourceArchive>& sources, const AsepriteRequest& 
 }
 
 }  // namespace
+
+std::vector<std::size_t> sameRecords(const ArchiveReader& reader) {
+  std::map<std::pair<FilePosition, std::int32_t>, std::size_t> first;
+  std::vector<std::size_t> same;
+  for (int frame = 0; frame < reader.frameCount(); ++frame)
+    same.push_back(first.try_emplace({reader.frameStart(frame), reader.frameSize(frame)}, frame).first->second);
+  return same;
+}
 
 std::string asepriteName(int entry) {
   char name[24];
@@ -186,7 +186,9 @@ EntryAseprite entryAseprite(InputFile& archive, const std::vector<EntryFrame>& f
   sprite.depth = unused ? AsepriteDepth::Indexed : AsepriteDepth::Rgba;
   sprite.transparentIndex = unused.value_or(0);
   if (!unused)
-    made.notMade = "uses all 256 colours, leaving none to stand for its gaps: written in RGBA, without the indices";
+    made.notMade =
+        "uses all 256 colours, leaving none to stand for its gaps: written in RGBA, so that an import takes the "
+        "lowest palette entry of a colour the palette holds twice";
   const auto colours = widenedPalette(palette);
   for (const RgbColour& colour : colours) sprite.palette.push_back({colour.red, colour.green, colour.blue, 255});
   AsepriteLayer layer;

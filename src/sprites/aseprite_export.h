@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_reader.h"
 #include "platform/input_file.h"
 #include "platform/palette.h"
 #include "sprites/entry_canvas.h"
@@ -42,6 +43,9 @@ struct EntryAseprite {
 EntryAseprite entryAseprite(InputFile& archive, const std::vector<EntryFrame>& frames,
                             const std::vector<std::size_t>& sameRecordAs, const Palette& palette,
                             double framesPerSecond, const std::string& name);
+
+// For each frame of the shape the reader has loaded, the first frame with its record.
+std::vector<std::size_t> sameRecords(const ArchiveReader& reader);
 
 // The name of an entry's file in its archive's folder: 0005.aseprite.
 std::string asepriteName(int entry);

@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/utf8_paths.h"
 #include "archive/palette_file.h"
 #include "common/command_line.h"
 #include "common/game_files.h"
@@ -32,7 +33,7 @@ int writePalette(const PaletteRequest& request, Progress& progress, std::ostream
   if (!palette) return 1;
   const std::vector<std::uint8_t> file =
       encodePalette(request.format, widenedPalette(*palette), {kPaletteName, request.transparentIndex});
-  const std::string shown = outputName(request.output.string());
+  const std::string shown = outputName(utf8Name(request.output));
   if (file.empty() || !writeWholeFile(request.output, file, StreamTarget::Written)) {
     errors << "qzgfx-sprites: cannot write " << shown << '\n';
     return 1;
@@ -50,7 +51,7 @@ int writePaletteInto(const PaletteIntoRequest& request, Progress& progress, std:
     errors << "qzgfx-sprites: " << kPaletteGameName << " cannot be read\n";
     return 1;
   }
-  const std::string edited = request.edited.string();
+  const std::string edited = utf8Name(request.edited);
   const auto bytes = readWholeFile(request.edited);
   if (!bytes) {
     std::error_code error;
@@ -64,7 +65,7 @@ int writePaletteInto(const PaletteIntoRequest& request, Progress& progress, std:
     errors << "qzgfx-sprites: " << edited << " " << problem << '\n';
     return 1;
   }
-  const std::string output = outputName(request.paletteFile.string());
+  const std::string output = outputName(utf8Name(request.paletteFile));
   std::error_code error;
   if (!request.force && request.paletteFile != kStandardOutputName &&
       std::filesystem::status(request.paletteFile, error).type() == std::filesystem::file_type::regular) {

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "common/utf8_paths.h"
 #include "archive/archive_reader.h"
 #include "archive/game_archives.h"
 #include "common/command_line.h"
@@ -115,9 +116,9 @@ Rectangle drawnPart(const FrameImage& image) {
 
 std::filesystem::path pageName(const std::filesystem::path& output, std::size_t page, std::size_t pages,
                                const char* extension) {
-  const std::string stem = output.stem().string();
-  if (pages == 1) return output.parent_path() / (stem + extension);
-  return output.parent_path() / (stem + "-" + std::to_string(page + 1) + extension);
+  const std::string stem = utf8Name(output.stem());
+  if (pages == 1) return output.parent_path() / pathFromUtf8(stem + extension);
+  return output.parent_path() / pathFromUtf8(stem + "-" + std::to_string(page + 1) + extension);
 }
 
 class Atlas {
@@ -186,11 +187,11 @@ class Atlas {
     OrderedJobs<ArchiveFiles, bool> workers(request_.jobs, [this](ArchiveFiles& files) { openFiles(files); });
     std::size_t taken = 0;
     auto takePage = [&] {
-      if (!workers.takeOldest()) return output_.cannotWrite(outputName(pageName(taken, ".png").string()));
+      if (!workers.takeOldest()) return output_.cannotWrite(outputName(utf8Name(pageName(taken, ".png"))));
       const std::filesystem::path json = pageName(taken, ".json");
       const std::string text = atlasJson(request_.layout, pageText(taken));
       if (!output_.write(json, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}))
-        return output_.cannotWrite(outputName(json.string()));
+        return output_.cannotWrite(outputName(utf8Name(json)));
       ++taken;
       return true;
     };
@@ -211,10 +212,10 @@ class Atlas {
   void report() const {
     std::size_t frames = 0;
     for (const ListedEntry& entry : listed_) frames += entry.frames.size();
-    const std::string first = outputName(pageName(0, ".png").string());
+    const std::string first = outputName(utf8Name(pageName(0, ".png")));
     const std::string where = pages_.size() == 1 ? first + " (" + std::to_string(pages_[0].width) + "x" +
                                                        std::to_string(pages_[0].height) + ")"
-                                                 : first + " to " + outputName(pageName(pages_.size() - 1, ".png").string()) +
+                                                 : first + " to " + outputName(utf8Name(pageName(pages_.size() - 1, ".png"))) +
                                                        " (" + std::to_string(pages_.size()) + " pages)";
     progress_.report("atlas of " + std::to_string(frames) + " frames of " + std::to_string(listed_.size()) +
                      " entries written to " + where + ", each with its JSON");
@@ -433,14 +434,14 @@ class Atlas {
         used.used[index] = used.used[index] || contents_[placed.box].indices.used[index];
     const std::optional<int> unused = used.firstUnused();
     if (!unused) {
-      errors_ << "qzgfx-sprites: warning: " << outputName(pageName(page, ".png").string())
+      errors_ << "qzgfx-sprites: warning: " << outputName(utf8Name(pageName(page, ".png")))
               << ": its frames use all 256 colours, leaving none to stand for the gaps; the page is RGBA\n";
     }
     return unused;
   }
 
   AtlasPageText pageText(std::size_t page) const {
-    AtlasPageText text{pageName(page, ".png").filename().string(), pages_[page].width, pages_[page].height,
+    AtlasPageText text{utf8Name(pageName(page, ".png").filename()), pages_[page].width, pages_[page].height,
                        request_.scale, transparent_[page].has_value(), {}, {}};
     std::unordered_map<std::size_t, std::pair<int, int>> placed;
     for (const PlacedBox& box : pages_[page].boxes) placed[box.box] = {box.x, box.y};

@@ -93,8 +93,8 @@ struct SharedOptions {
 int runPalette(const SharedOptions& shared, const std::string& file, const std::string& formatName,
                const std::string& into, const std::optional<int>& transparentIndex, sprites::Progress& progress,
                std::ostream& errors) {
-  std::optional<PaletteFormat> format =
-      formatName.empty() ? paletteFormatOf(file) : paletteFormatNamed(formatName);
+  const std::optional<PaletteFormat> format =
+      formatName.empty() ? paletteFormatOf(pathFromUtf8(file)) : paletteFormatNamed(formatName);
   if (!format) {
     errors << "qzgfx-sprites: the palette's format is not known by the name '" << file
            << "'; give --format gpl|jasc|act|hex|png, or a name ending in .gpl, .pal, .act, .hex or .png\n";
@@ -110,9 +110,12 @@ int runPalette(const SharedOptions& shared, const std::string& file, const std::
       errors << "qzgfx-sprites: --force replaces the palette file that --into names, and goes only with it\n";
       return kUsageError;
     }
-    return sprites::writePalette({shared.gameFolder, *format, transparentIndex, file}, progress, errors);
+    return sprites::writePalette({pathFromUtf8(shared.gameFolder), *format, transparentIndex, pathFromUtf8(file)},
+                                 progress, errors);
   }
-  return sprites::writePaletteInto({shared.gameFolder, file, *format, into, shared.force}, progress, errors);
+  return sprites::writePaletteInto(
+      {pathFromUtf8(shared.gameFolder), pathFromUtf8(file), *format, pathFromUtf8(into), shared.force}, progress,
+      errors);
 }
 
 }  // namespace
@@ -137,6 +140,13 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   shared.addEntries(*exporting);
   shared.addForce(*exporting, "replace an export of the same archive that OUT holds, edits and all");
   shared.addJobs(*exporting);
+  sprites::ExportRequest exportRequest;
+  exporting->add_flag("--with-aseprite", exportRequest.withAseprite,
+                      "each entry's frames as an Aseprite file too, OUT/QZSHAPES/0005.aseprite, which the manifest "
+                      "names for import to read in place of the PNGs");
+  exporting->add_option("--fps", exportRequest.framesPerSecond, "the Aseprite files' frames a second (default: 8)")
+      ->check(CLI::Range(sprites::kFewestFramesPerSecond, sprites::kMostFramesPerSecond))
+      ->option_text("F");
   exporting->add_option("OUT", exportFolder, "the folder to write to (default: sprites)");
 
   std::string sheetFile;
@@ -271,29 +281,30 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
     return sprites::writeAnimations(request, progress, errors);
   }
   if (exporting->parsed()) {
-    const sprites::ExportRequest request{pathFromUtf8(shared.gameFolder),
-                                         shared.archives(sprites::kAllArchives),
-                                         range,
-                                         pathFromUtf8(exportFolder),
-                                         shared.force,
-                                         shared.jobs};
-    return sprites::exportSprites(request, progress, errors);
+    exportRequest.gameFolder = pathFromUtf8(shared.gameFolder);
+    exportRequest.archives = shared.archives(sprites::kAllArchives);
+    exportRequest.entries = range;
+    exportRequest.output = pathFromUtf8(exportFolder);
+    exportRequest.force = shared.force;
+    exportRequest.jobs = shared.jobs;
+    return sprites::exportSprites(exportRequest, progress, errors);
   }
   if (aseprite->parsed()) {
-    return sprites::writeAsepriteFiles({shared.gameFolder, shared.archives(shapes), range, asepriteFolder,
-                                        asepriteFramesPerSecond, shared.force, shared.jobs},
+    return sprites::writeAsepriteFiles({pathFromUtf8(shared.gameFolder), shared.archives(shapes), range,
+                                        pathFromUtf8(asepriteFolder), asepriteFramesPerSecond, shared.force,
+                                        shared.jobs},
                                        progress, errors);
   }
   if (atlas->parsed()) {
-    if (asciiLowerCased(std::filesystem::path(atlasFile).extension().string()) != ".png") {
+    if (asciiLowerCased(utf8Name(pathFromUtf8(atlasFile).extension())) != ".png") {
       errors << "qzgfx-sprites: atlas writes PNG pages with a JSON beside each; OUT.png must end in .png, not '"
              << atlasFile << "'\n";
       return kUsageError;
     }
-    atlasRequest.gameFolder = shared.gameFolder;
+    atlasRequest.gameFolder = pathFromUtf8(shared.gameFolder);
     atlasRequest.archives = shared.archives(shapes);
     atlasRequest.entries = range;
-    atlasRequest.output = atlasFile;
+    atlasRequest.output = pathFromUtf8(atlasFile);
     atlasRequest.layout = static_cast<sprites::AtlasLayout>(
         std::find(layoutNames.begin(), layoutNames.end(), atlasLayout) - layoutNames.begin());
     atlasRequest.scale = shared.scale;
