@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <map>
-#include <tuple>
+#include <array>
 
 #include "common/utf8_paths.h"
 #include "archive/archive_layout.h"
@@ -29,9 +29,9 @@ struct ShownFrame {
   int height = 0;
   std::vector<std::uint8_t> rgba;
   std::vector<std::uint8_t> indices;
-  // The frame whose cels these all are, through links: frames of one
-  // source and the same fields share a record.
-  int source = 0;
+  // Each layer's cel shown, by the frame it is the cel of (through a link):
+  // frames that show the same cels, with the same fields, share a record.
+  std::vector<std::pair<int, int>> cels;
 };
 
 class AsepriteEntry {
@@ -88,8 +88,6 @@ class AsepriteEntry {
   std::optional<ShownFrame> shownFrame(int frame) {
     ShownFrame shown;
     std::vector<const AsepriteCel*> cels;
-    std::optional<int> source;
-    bool allFromOneSource = true;
     for (const int layer : shownLayers_) {
       int from = frame;
       const AsepriteCel* cel = celOf(frame, layer);
@@ -104,12 +102,9 @@ class AsepriteEntry {
       }
       if (cel == nullptr) continue;
       if (!checkCel(*cel, frame)) return std::nullopt;
-      allFromOneSource = allFromOneSource && (!source || *source == from);
-      source = from;
+      shown.cels.emplace_back(layer, from);
       cels.push_back(cel);
     }
-    // Frames that draw nothing are all of one source.
-    shown.source = !source ? -1 : allFromOneSource ? *source : frame;
     if (cels.empty()) return shown;
     int right = 0;
     int bottom = 0;
@@ -222,8 +217,8 @@ std::optional<std::vector<std::uint8_t>> asepriteShape(const std::filesystem::pa
   if (!file.findLayers()) return fail(problem);
 
   ShapeRecordBuilder shape(sprite->frames.size());
-  // The frames stored so far, by their source and their fields.
-  std::map<std::tuple<int, int, int, int, int, int, int>, std::size_t> stored;
+  // The frames stored so far, by the cels they show and their fields.
+  std::map<std::pair<std::vector<std::pair<int, int>>, std::array<int, 6>>, std::size_t> stored;
   for (std::size_t at = 0; at < sprite->frames.size(); ++at) {
     const int frame = static_cast<int>(at);
     const std::string framePlace = "frame " + std::to_string(frame) + ": ";
@@ -262,10 +257,9 @@ std::optional<std::vector<std::uint8_t>> asepriteShape(const std::filesystem::pa
       fields.yOffset = static_cast<std::int16_t>(yOffset);
       picture = FramePicture{std::move(*image), pictureLeft};
     }
-    const auto key = std::tuple{shown->source, static_cast<int>(fields.compression), static_cast<int>(fields.width),
-                                static_cast<int>(fields.height), static_cast<int>(fields.xOffset),
-                                static_cast<int>(fields.yOffset), picture ? picture->left : 0};
-    const auto [same, isNew] = stored.try_emplace(key, at);
+    const std::array<int, 6> fieldValues = {fields.compression, fields.width,   fields.height,
+                                            fields.xOffset,     fields.yOffset, picture ? picture->left : 0};
+    const auto [same, isNew] = stored.try_emplace({shown->cels, fieldValues}, at);
     if (!isNew) {
       shape.repeatFrame(same->second);
       continue;
