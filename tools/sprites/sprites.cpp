@@ -9,6 +9,7 @@
 #include "common/text_case.h"
 #include "common/utf8_paths.h"
 #include "platform/output_file.h"
+#include "sprites/archive_diff.h"
 #include "sprites/aseprite_export.h"
 #include "sprites/contact_sheet.h"
 #include "sprites/game_sources.h"
@@ -223,6 +224,24 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   shared.addJobs(*aseprite);
   aseprite->add_option("OUT", asepriteFolder, "the folder to write to, as OUT/QZSHAPES/0005.aseprite")->required();
 
+  sprites::DiffRequest diffRequest;
+  std::string oldArchive;
+  std::string newArchive;
+  std::string diffPictures;
+  CLI::App* diff = app.add_subcommand(
+      "diff", "compare two archives, or two games' folders, by what they draw: exit 0 the same, 1 differ, 2 trouble");
+  shared.addGame(*diff);
+  shared.addArchive(*diff, "the archive to compare (default: all of two folders; the kind of a file not named so)",
+                    true);
+  diff->add_flag("--json", diffRequest.json, "the report as JSON, for scripts");
+  diff->add_option("--pictures", diffPictures,
+                   "a PNG of each changed frame in DIR: old, new and what changed, side by side, as "
+                   "DIR/QZSHAPES/0005_02.png")
+      ->option_text("DIR");
+  shared.addForce(*diff, "replace the pictures of an earlier comparison in DIR");
+  diff->add_option("OLD", oldArchive, "an archive file, or a game's folder")->required();
+  diff->add_option("NEW", newArchive, "an archive file, or a game's folder")->required();
+
   std::string atlasFile;
   std::string atlasLayout = "hash";
   sprites::AtlasRequest atlasRequest;
@@ -288,6 +307,15 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
     exportRequest.force = shared.force;
     exportRequest.jobs = shared.jobs;
     return sprites::exportSprites(exportRequest, progress, errors);
+  }
+  if (diff->parsed()) {
+    diffRequest.gameFolder = pathFromUtf8(shared.gameFolder);
+    diffRequest.archive = shared.archive;
+    diffRequest.oldPath = pathFromUtf8(oldArchive);
+    diffRequest.newPath = pathFromUtf8(newArchive);
+    if (!diffPictures.empty()) diffRequest.pictures = pathFromUtf8(diffPictures);
+    diffRequest.force = shared.force;
+    return sprites::diffArchives(diffRequest, progress, output, errors);
   }
   if (aseprite->parsed()) {
     return sprites::writeAsepriteFiles({pathFromUtf8(shared.gameFolder), shared.archives(shapes), range,
