@@ -326,7 +326,9 @@ class Comparison {
     if (frame.pixelsChanged > 0)
       parts.push_back("repainted, " + plural(static_cast<std::size_t>(frame.pixelsChanged), "pixel", "pixels") +
                       " changed");
-    if (frame.old.drawn != frame.now.drawn || frame.old.header.compression != frame.now.header.compression)
+    // A compression the viewer draws draws the same pixels as the other.
+    if (frame.old.drawn != frame.now.drawn ||
+        (!frame.now.drawn && frame.old.header.compression != frame.now.header.compression))
       parts.push_back("compression " + std::to_string(frame.old.header.compression) + " to " +
                       std::to_string(frame.now.header.compression) +
                       (frame.now.drawn ? "" : ", which the viewer does not draw"));
