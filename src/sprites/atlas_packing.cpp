@@ -68,6 +68,40 @@ class Packer {
     return page;
   }
 
+  // As many of the candidates from the next on as fit on one page, in
+  // their order, each group's boxes added to what the page holds already;
+  // a page without a group where the next is larger than a page.
+  AtlasPage fillPage(const std::vector<Candidate>& candidates, std::size_t next) {
+    const int pageSide = side_ + padding_;
+    stbrp_context context;
+    stbrp_init_target(&context, pageSide, pageSide, nodes_.data(), pageSide);
+    std::unordered_map<std::size_t, bool> onPage;
+    std::vector<stbrp_node> savedNodes(nodes_.size());
+    AtlasPage page;
+    for (std::size_t at = next; at < candidates.size(); ++at) {
+      std::vector<stbrp_rect> rects;
+      std::vector<std::size_t> added;
+      for (const std::size_t frame : candidates[at].frames) {
+        const std::size_t box = groups_[candidates[at].group].frameBoxes[frame];
+        if (!onPage.try_emplace(box, true).second) continue;
+        added.push_back(box);
+        rects.push_back({static_cast<int>(box), boxes_[box].width + padding_, boxes_[box].height + padding_, 0, 0, 0});
+      }
+      // The packer's nodes point into its own array and context: copied back
+      // in place, they take it back to where it was before the group.
+      const stbrp_context savedContext = context;
+      std::copy(nodes_.begin(), nodes_.end(), savedNodes.begin());
+      if (stbrp_pack_rects(&context, rects.data(), static_cast<int>(rects.size())) == 0) {
+        context = savedContext;
+        std::copy(savedNodes.begin(), savedNodes.end(), nodes_.begin());
+        break;
+      }
+      place(rects, page);
+      page.groups.push_back({candidates[at].group, candidates[at].frames});
+    }
+    return page;
+  }
+
   // The candidates' boxes placed on one page, or nothing where they do not all fit.
   std::optional<AtlasPage> tryPage(const std::vector<Candidate>& candidates, int pageSide) {
     const int side = pageSide + padding_;
@@ -84,17 +118,21 @@ class Packer {
     stbrp_init_target(&context, side, side, nodes_.data(), side);
     if (stbrp_pack_rects(&context, rects.data(), static_cast<int>(rects.size())) == 0) return std::nullopt;
     AtlasPage page;
+    place(rects, page);
+    for (const Candidate& candidate : candidates) page.groups.push_back({candidate.group, candidate.frames});
+    return page;
+  }
+
+ private:
+  void place(const std::vector<stbrp_rect>& rects, AtlasPage& page) const {
     for (const stbrp_rect& rect : rects) {
       const auto box = static_cast<std::size_t>(rect.id);
       page.boxes.push_back({box, rect.x, rect.y});
       page.width = std::max(page.width, rect.x + boxes_[box].width);
       page.height = std::max(page.height, rect.y + boxes_[box].height);
     }
-    for (const Candidate& candidate : candidates) page.groups.push_back({candidate.group, candidate.frames});
-    return page;
   }
 
- private:
   const std::vector<AtlasBox>& boxes_;
   const std::vector<AtlasGroup>& groups_;
   int side_;
@@ -120,33 +158,24 @@ std::vector<AtlasPage> packAtlas(const std::vector<AtlasBox>& boxes, const std::
   std::vector<AtlasPage> pages;
   std::size_t next = 0;
   while (next < remaining.size()) {
-    // The most groups from the next on that fit on one page, found by halving.
-    std::size_t fitting = 0;
-    std::optional<AtlasPage> page;
-    std::size_t low = 1;
-    std::size_t high = remaining.size() - next;
-    while (low <= high) {
-      const std::size_t count = low + (high - low) / 2;
-      const std::vector<Candidate> tried(remaining.begin() + static_cast<std::ptrdiff_t>(next),
-                                         remaining.begin() + static_cast<std::ptrdiff_t>(next + count));
-      if (auto packed = packer.tryPage(tried, side)) {
-        fitting = count;
-        page = std::move(packed);
-        low = count + 1;
-      } else {
-        high = count - 1;
-      }
-    }
+    // The groups that follow, as many as fit; the last page packed once
+    // more, on the smallest page that holds what is left.
+    AtlasPage filled = packer.fillPage(remaining, next);
+    std::size_t fitting = filled.groups.size();
     if (fitting > 0) {
-      const std::vector<Candidate> held(remaining.begin() + static_cast<std::ptrdiff_t>(next),
-                                        remaining.begin() + static_cast<std::ptrdiff_t>(next + fitting));
-      pages.push_back(std::move(*packer.smallestPage(held)));
+      if (next + fitting == remaining.size()) {
+        const std::vector<Candidate> held(remaining.begin() + static_cast<std::ptrdiff_t>(next), remaining.end());
+        if (auto smallest = packer.smallestPage(held)) filled = std::move(*smallest);
+      }
+      pages.push_back(std::move(filled));
       next += fitting;
       continue;
     }
+    std::optional<AtlasPage> page;
+    std::size_t low = 1;
+    std::size_t high = 0;
     // The next group alone is larger than a page: as many of its frames as fit, and the rest on the pages after.
     Candidate& group = remaining[next];
-    low = 1;
     high = group.frames.size();
     while (low <= high) {
       const std::size_t count = low + (high - low) / 2;
