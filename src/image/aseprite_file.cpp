@@ -286,8 +286,7 @@ class SpriteReader {
     for (std::uint32_t chunk = 0; chunk < chunks; ++chunk) {
       const std::uint32_t size = frame.dword();
       const std::uint16_t type = frame.word();
-      if (frame.failed() || size < kChunkHeaderBytes || size - kChunkHeaderBytes > frame.left())
-        return damaged(number);
+      if (frame.failed() || size < kChunkHeaderBytes || size - kChunkHeaderBytes > frame.left()) return damaged(number);
       Reader data = frame.part(size - kChunkHeaderBytes);
       if (!readChunk(type, data, read, number)) return false;
       if (data.failed()) return damaged(number);
@@ -388,8 +387,8 @@ class SpriteReader {
     cel.width = data.word();
     cel.height = data.word();
     if (std::int64_t{cel.width} * cel.height > kLargestAsepriteCelPixels)
-      return fail("has a cel of " + std::to_string(cel.width) + "x" + std::to_string(cel.height) +
-                  " pixels in frame " + std::to_string(number) + ", more than a frame can hold");
+      return fail("has a cel of " + std::to_string(cel.width) + "x" + std::to_string(cel.height) + " pixels in frame " +
+                  std::to_string(number) + ", more than a frame can hold");
     const std::size_t size = static_cast<std::size_t>(cel.width) * cel.height * bytesPerPixel(sprite_.depth);
     const std::span<const std::uint8_t> stored = data.take(data.left());
     if (kind == kRawCel) {

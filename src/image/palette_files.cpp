@@ -19,7 +19,9 @@ constexpr int kGimpColumns = 16;
 constexpr std::size_t kActColourBytes = 3 * kPaletteEntries;
 constexpr std::size_t kActLongBytes = kActColourBytes + 4;
 
-void append(std::vector<std::uint8_t>& file, std::string_view text) { file.insert(file.end(), text.begin(), text.end()); }
+void append(std::vector<std::uint8_t>& file, std::string_view text) {
+  file.insert(file.end(), text.begin(), text.end());
+}
 
 std::string colourCountProblem(std::size_t count) {
   return "holds " + std::to_string(count) + (count == 1 ? " colour" : " colours") + "; the game's palette has " +
@@ -178,7 +180,8 @@ std::optional<PaletteColours> decodeHex(std::span<const std::uint8_t> file, std:
     std::uint32_t value = 0;
     const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), value, 16);
     if (line.size() != 6 || error != std::errc() || end != line.data() + line.size()) {
-      problem = "line " + std::to_string(at + 1) + ", " + quoted(lines[at]) + ", is not a colour: six hexadecimal digits";
+      problem =
+          "line " + std::to_string(at + 1) + ", " + quoted(lines[at]) + ", is not a colour: six hexadecimal digits";
       return std::nullopt;
     }
     read.push_back({static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
@@ -227,8 +230,8 @@ std::vector<std::uint8_t> encodePalette(PaletteFormat format, const PaletteColou
   char line[64];
   switch (format) {
     case PaletteFormat::Gpl:
-      append(file, std::string(kGimpHeader) + "\nName: " + details.name + "\nColumns: " +
-                       std::to_string(kGimpColumns) + "\n");
+      append(file, std::string(kGimpHeader) + "\nName: " + details.name + "\nColumns: " + std::to_string(kGimpColumns) +
+                       "\n");
       for (int entry = 0; entry < kPaletteEntries; ++entry) {
         const RgbColour& colour = colours[entry];
         std::snprintf(line, sizeof line, "%3d %3d %3d\tIndex %d\n", colour.red, colour.green, colour.blue, entry);
@@ -247,10 +250,9 @@ std::vector<std::uint8_t> encodePalette(PaletteFormat format, const PaletteColou
       for (const RgbColour& colour : colours) file.insert(file.end(), {colour.red, colour.green, colour.blue});
       if (details.transparentIndex) {
         const auto transparent = static_cast<std::uint16_t>(*details.transparentIndex);
-        file.insert(file.end(), {static_cast<std::uint8_t>(kPaletteEntries >> 8),
-                                 static_cast<std::uint8_t>(kPaletteEntries & 0xFF),
-                                 static_cast<std::uint8_t>(transparent >> 8),
-                                 static_cast<std::uint8_t>(transparent & 0xFF)});
+        file.insert(file.end(),
+                    {static_cast<std::uint8_t>(kPaletteEntries >> 8), static_cast<std::uint8_t>(kPaletteEntries & 0xFF),
+                     static_cast<std::uint8_t>(transparent >> 8), static_cast<std::uint8_t>(transparent & 0xFF)});
       }
       break;
     case PaletteFormat::Hex:

@@ -114,14 +114,16 @@ class Comparison {
     std::error_code error;
     const bool oldFolder = std::filesystem::is_directory(request_.oldPath, error);
     const bool newFolder = std::filesystem::is_directory(request_.newPath, error);
-    for (const auto& [path, folder] : {std::pair{request_.oldPath, oldFolder}, std::pair{request_.newPath, newFolder}}) {
+    for (const auto& [path, folder] :
+         {std::pair{request_.oldPath, oldFolder}, std::pair{request_.newPath, newFolder}}) {
       if (!folder && !isReadableFile(path)) return fail("cannot read " + utf8Name(path));
     }
     if (oldFolder && newFolder) {
       folders_ = true;
       for (const std::string& name : archivesNamed(request_.archive.empty() ? kAllArchives : request_.archive)) {
         ArchivePair pair{name, {}, {}, {}};
-        if (!findIn(request_.oldPath, name, pair.oldFile) || !findIn(request_.newPath, name, pair.newFile)) return false;
+        if (!findIn(request_.oldPath, name, pair.oldFile) || !findIn(request_.newPath, name, pair.newFile))
+          return false;
         pairs_.push_back(std::move(pair));
       }
       return true;
@@ -143,8 +145,10 @@ class Comparison {
       return fail("the archive to take from " + utf8Name(oldFolder ? request_.oldPath : request_.newPath) +
                   " is not known by the name " + utf8Name(oldFolder ? request_.newPath : request_.oldPath) +
                   "; give --archive shapes|gumps|fonts");
-    ArchivePair pair{kind != nullptr ? std::string(kind->name) : utf8Name(request_.newPath.stem()), request_.oldPath,
-                     request_.newPath, {}};
+    ArchivePair pair{kind != nullptr ? std::string(kind->name) : utf8Name(request_.newPath.stem()),
+                     request_.oldPath,
+                     request_.newPath,
+                     {}};
     if (oldFolder && !findIn(request_.oldPath, pair.name, pair.oldFile)) return false;
     if (newFolder && !findIn(request_.newPath, pair.name, pair.newFile)) return false;
     pairs_.push_back(std::move(pair));
@@ -176,7 +180,8 @@ class Comparison {
     if (!request_.pictures || request_.force) return true;
     for (const ArchivePair& pair : pairs_) {
       std::error_code error;
-      for (const auto& entry : std::filesystem::directory_iterator(*request_.pictures / pathFromUtf8(pair.name), error)) {
+      for (const auto& entry :
+           std::filesystem::directory_iterator(*request_.pictures / pathFromUtf8(pair.name), error)) {
         if (utf8Name(entry.path().extension()) != ".png") continue;
         errors_ << "qzgfx-sprites: " << utf8Name(*request_.pictures) << " already holds pictures of a comparison ("
                 << utf8Name(entry.path()) << "); give --force to replace them, or name another folder\n";
@@ -190,8 +195,8 @@ class Comparison {
     std::vector<std::pair<ArchiveReader, ArchiveReader>> readers(pairs_.size());
     int entriesInAll = 0;
     for (std::size_t at = 0; at < pairs_.size(); ++at) {
-      for (auto [reader, path] : {std::pair{&readers[at].first, pairs_[at].oldFile},
-                                  std::pair{&readers[at].second, pairs_[at].newFile}}) {
+      for (auto [reader, path] :
+           {std::pair{&readers[at].first, pairs_[at].oldFile}, std::pair{&readers[at].second, pairs_[at].newFile}}) {
         if (!reader->open(path)) return fail("cannot read " + utf8Name(path));
       }
       entriesInAll += std::max(readers[at].first.entryCount(), readers[at].second.entryCount());
@@ -209,8 +214,9 @@ class Comparison {
     if (!folders_) return true;
     const auto old = palettesOf(request_.oldPath);
     const auto now = palettesOf(request_.newPath);
-    if (!old || !now) return fail(std::string(kPaletteGameName) + " cannot be read in " +
-                                  utf8Name(!old ? request_.oldPath : request_.newPath));
+    if (!old || !now)
+      return fail(std::string(kPaletteGameName) + " cannot be read in " +
+                  utf8Name(!old ? request_.oldPath : request_.newPath));
     for (int entry = 0; entry < kPaletteEntries; ++entry) {
       if (!std::equal(old->begin() + 3 * entry, old->begin() + 3 * entry + 3, now->begin() + 3 * entry))
         paletteChanges_.push_back(entry);
@@ -227,10 +233,11 @@ class Comparison {
     if (!paletteChanges_.empty()) {
       std::string list;
       for (std::size_t at = 0; at < paletteChanges_.size(); ++at)
-        list += (at == 0 ? "" : at + 1 == paletteChanges_.size() ? " and " : ", ") +
+        list += (at == 0                            ? ""
+                 : at + 1 == paletteChanges_.size() ? " and "
+                                                    : ", ") +
                 std::to_string(paletteChanges_[at]);
-      out << kPaletteGameName << ": " << (paletteChanges_.size() == 1 ? "colour " : "colours ") << list
-          << " changed\n";
+      out << kPaletteGameName << ": " << (paletteChanges_.size() == 1 ? "colour " : "colours ") << list << " changed\n";
     }
     for (const ArchivePair& pair : pairs_) {
       const std::string archive = shownName(pair);
@@ -250,8 +257,8 @@ class Comparison {
       if (pair.entries.empty()) {
         out << archive << ": draws the same\n";
       } else {
-        out << archive << ": " << plural(counts[0] + counts[1] + counts[2], "entry", "entries") << " differ: "
-            << counts[0] << " added, " << counts[1] << " removed, " << counts[2] << " changed\n";
+        out << archive << ": " << plural(counts[0] + counts[1] + counts[2], "entry", "entries")
+            << " differ: " << counts[0] << " added, " << counts[1] << " removed, " << counts[2] << " changed\n";
       }
     }
   }
@@ -338,9 +345,9 @@ class Comparison {
   }
 
   static OrderedJson factsJson(const FrameFacts& frame) {
-    return {{"width", frame.header.width},     {"height", frame.header.height},
-            {"xOffset", frame.header.xOffset}, {"yOffset", frame.header.yOffset},
-            {"compression", frame.header.compression}, {"drawn", frame.drawn}};
+    return {
+        {"width", frame.header.width},     {"height", frame.header.height},           {"xOffset", frame.header.xOffset},
+        {"yOffset", frame.header.yOffset}, {"compression", frame.header.compression}, {"drawn", frame.drawn}};
   }
 
   static OrderedJson frameJson(const FrameChange& frame) {
@@ -383,8 +390,8 @@ class Comparison {
           framed.moved = before.xOffset != after.xOffset || before.yOffset != after.yOffset;
           framed.resized = before.width != after.width || before.height != after.height;
           framed.pixelsChanged = pixelsChanged(was, is);
-          const bool drawnAlike = framed.old.drawn == framed.now.drawn &&
-                                  (framed.old.drawn || before.compression == after.compression);
+          const bool drawnAlike =
+              framed.old.drawn == framed.now.drawn && (framed.old.drawn || before.compression == after.compression);
           if (!framed.moved && !framed.resized && framed.pixelsChanged == 0 && drawnAlike) continue;
         }
         if (!drawPicture(pair, entry, frame, framed.change == Change::Added ? nullptr : &was,

@@ -6,9 +6,9 @@
 #include <map>
 #include <unordered_map>
 
-#include "common/utf8_paths.h"
 #include "archive/archive_reader.h"
 #include "archive/game_archives.h"
+#include "common/utf8_paths.h"
 #include "image/aseprite_file.h"
 #include "sprites/export_output.h"
 #include "sprites/game_sources.h"
@@ -82,8 +82,8 @@ class ArchiveAsepriteFiles {
     }
     while (!workers.empty())
       if (!take(workers)) return false;
-    std::string line = archivePath(source_.name) + ": " + std::to_string(written_) + " Aseprite files written to " +
-                       utf8Name(folder_);
+    std::string line =
+        archivePath(source_.name) + ": " + std::to_string(written_) + " Aseprite files written to " + utf8Name(folder_);
     if (source_.sharing > 0)
       line += " (" + std::to_string(source_.sharing) + " more entries share the shape, and so the file, of one)";
     progress_.report(line);

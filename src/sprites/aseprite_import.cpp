@@ -1,12 +1,12 @@
 #include "sprites/aseprite_import.h"
 
 #include <algorithm>
-#include <map>
 #include <array>
+#include <map>
 
-#include "common/utf8_paths.h"
 #include "archive/archive_layout.h"
 #include "archive/archive_writer.h"
+#include "common/utf8_paths.h"
 #include "image/aseprite_file.h"
 #include "platform/input_file.h"
 #include "sprites/frame_png.h"
@@ -143,7 +143,8 @@ class AsepriteEntry {
   bool checkCel(const AsepriteCel& cel, int frame) {
     const std::string where = "frame " + std::to_string(frame) + ": ";
     if (cel.tilemap) return fail(where + "a cel is a tilemap's, which is not read");
-    if (cel.zIndex != 0) return fail(where + "a cel stands in another order than its layer's (a z-index), which is not read");
+    if (cel.zIndex != 0)
+      return fail(where + "a cel stands in another order than its layer's (a z-index), which is not read");
     if (cel.opacity != 255) return fail(where + "a cel is see-through; only cels of full opacity are read");
     if (cel.x < 0 || cel.y < 0 || cel.x + cel.width > sprite_.width || cel.y + cel.height > sprite_.height)
       return fail(where + "the cel at (" + std::to_string(cel.x) + ", " + std::to_string(cel.y) + ") of " +
@@ -206,7 +207,8 @@ std::optional<std::vector<std::uint8_t>> asepriteShape(const std::filesystem::pa
   const auto bytes = readWholeFile(path);
   if (!bytes) {
     std::error_code error;
-    return fail("cannot read " + utf8Name(path) + (std::filesystem::is_directory(path, error) ? ": it is a folder" : ""));
+    return fail("cannot read " + utf8Name(path) +
+                (std::filesystem::is_directory(path, error) ? ": it is a folder" : ""));
   }
   std::string problem;
   const std::optional<AsepriteSprite> sprite = readAseprite(*bytes, problem);
@@ -232,10 +234,9 @@ std::optional<std::vector<std::uint8_t>> asepriteShape(const std::filesystem::pa
       const auto origin = file.origin(frame);
       if (!origin) return fail(problem);
       std::vector<std::string> choices;
-      std::optional<FrameImage> image =
-          pictureOfColours(shown->width, shown->height, shown->rgba,
-                           sprite->depth == AsepriteDepth::Indexed ? &shown->indices : nullptr, palette, problem,
-                           choices);
+      std::optional<FrameImage> image = pictureOfColours(
+          shown->width, shown->height, shown->rgba, sprite->depth == AsepriteDepth::Indexed ? &shown->indices : nullptr,
+          palette, problem, choices);
       if (!image) return fail(framePlace + problem);
       for (const std::string& choice : choices)
         errors << "qzgfx-sprites: warning: " << place << ": " << framePlace << choice << '\n';

@@ -9,7 +9,9 @@ namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
-OrderedJson rectJson(const AtlasRect& rect) { return {{"x", rect.x}, {"y", rect.y}, {"w", rect.width}, {"h", rect.height}}; }
+OrderedJson rectJson(const AtlasRect& rect) {
+  return {{"x", rect.x}, {"y", rect.y}, {"w", rect.width}, {"h", rect.height}};
+}
 
 OrderedJson frameJson(const AtlasFrameEntry& frame, AtlasLayout layout) {
   OrderedJson object;

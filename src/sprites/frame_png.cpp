@@ -197,8 +197,8 @@ std::optional<FrameImage> pictureOfColours(int width, int height, std::span<cons
   auto colourAt = [&](std::size_t pixel) -> std::optional<PixelColour> {
     const std::uint8_t* shown = rgba.data() + 4 * pixel;
     if (shown[3] != kClear && shown[3] != kOpaque) {
-      problem = "the pixel" + at(static_cast<int>(pixel % width), static_cast<int>(pixel / width)) +
-                " is partly transparent";
+      problem =
+          "the pixel" + at(static_cast<int>(pixel % width), static_cast<int>(pixel / width)) + " is partly transparent";
       return std::nullopt;
     }
     return PixelColour{shown[3] == kClear, RgbColour{shown[0], shown[1], shown[2]}};

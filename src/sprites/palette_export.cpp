@@ -4,10 +4,10 @@
 #include <string>
 #include <system_error>
 
-#include "common/utf8_paths.h"
 #include "archive/palette_file.h"
 #include "common/command_line.h"
 #include "common/game_files.h"
+#include "common/utf8_paths.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
 #include "sprites/game_sources.h"
@@ -91,8 +91,9 @@ int writePaletteInto(const PaletteIntoRequest& request, Progress& progress, std:
     return 1;
   }
   progress.report("the palette of " + edited + " written to " + output +
-                  (rounded == 0 ? std::string()
-                                : " (" + std::to_string(rounded) + (rounded == 1 ? " colour" : " colours") + " rounded)"));
+                  (rounded == 0
+                       ? std::string()
+                       : " (" + std::to_string(rounded) + (rounded == 1 ? " colour" : " colours") + " rounded)"));
   return 0;
 }
 

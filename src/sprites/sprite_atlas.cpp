@@ -7,10 +7,10 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "common/utf8_paths.h"
 #include "archive/archive_reader.h"
 #include "archive/game_archives.h"
 #include "common/command_line.h"
+#include "common/utf8_paths.h"
 #include "image/png_files.h"
 #include "platform/input_file.h"
 #include "sprites/atlas_json.h"
@@ -123,8 +123,8 @@ std::filesystem::path pageName(const std::filesystem::path& output, std::size_t 
 
 class Atlas {
  public:
-  Atlas(std::vector<SourceArchive>& sources, const Palette& palette, const AtlasRequest& request,
-        ExportOutput& output, Progress& progress, std::ostream& errors)
+  Atlas(std::vector<SourceArchive>& sources, const Palette& palette, const AtlasRequest& request, ExportOutput& output,
+        Progress& progress, std::ostream& errors)
       : sources_(sources),
         colours_(widenedPalette(palette)),
         request_(request),
@@ -145,8 +145,8 @@ class Atlas {
         work.newShape = isNewShape;
         std::vector<std::size_t> records;
         for (std::size_t frame = 0; frame < work.frames.size(); ++frame) {
-          const auto key = recordKey(archive, reader.frameStart(static_cast<int>(frame)),
-                                     reader.frameSize(static_cast<int>(frame)));
+          const auto key =
+              recordKey(archive, reader.frameStart(static_cast<int>(frame)), reader.frameSize(static_cast<int>(frame)));
           const auto [record, isNew] = recordNumbers_.try_emplace(key, recordNumbers_.size());
           if (isNew && work.frames[frame].drawn) work.newRecords.push_back(frame);
           if (isNew) recordFrames_.emplace_back(archive, work.frames[frame]);
@@ -168,7 +168,8 @@ class Atlas {
     for (std::size_t box = 0; box < boxes_.size(); ++box) {
       if (boxes_[box].width <= request_.maxSize && boxes_[box].height <= request_.maxSize) continue;
       errors_ << "qzgfx-sprites: " << boxNames_[box] << " " << (request_.uniform ? "need cells of " : "is ")
-              << boxSides_[box] << " pixels" << (request_.scale > 1 ? " at --scale " + std::to_string(request_.scale) : "")
+              << boxSides_[box] << " pixels"
+              << (request_.scale > 1 ? " at --scale " + std::to_string(request_.scale) : "")
               << ", larger than a page of " << request_.maxSize << "x" << request_.maxSize
               << " (--max-size); nothing written\n";
       return false;
@@ -213,10 +214,11 @@ class Atlas {
     std::size_t frames = 0;
     for (const ListedEntry& entry : listed_) frames += entry.frames.size();
     const std::string first = outputName(utf8Name(pageName(0, ".png")));
-    const std::string where = pages_.size() == 1 ? first + " (" + std::to_string(pages_[0].width) + "x" +
-                                                       std::to_string(pages_[0].height) + ")"
-                                                 : first + " to " + outputName(utf8Name(pageName(pages_.size() - 1, ".png"))) +
-                                                       " (" + std::to_string(pages_.size()) + " pages)";
+    const std::string where =
+        pages_.size() == 1
+            ? first + " (" + std::to_string(pages_[0].width) + "x" + std::to_string(pages_[0].height) + ")"
+            : first + " to " + outputName(utf8Name(pageName(pages_.size() - 1, ".png"))) + " (" +
+                  std::to_string(pages_.size()) + " pages)";
     progress_.report("atlas of " + std::to_string(frames) + " frames of " + std::to_string(listed_.size()) +
                      " entries written to " + where + ", each with its JSON");
   }
@@ -324,8 +326,8 @@ class Atlas {
           made.drawn = drawn.drawn;
           if (!drawn.drawn.empty()) {
             const std::string name = frameName(sources_[archive].name, entry, frame);
-            const std::string sides = std::to_string(scaled(drawn.drawn.width())) + "x" +
-                                      std::to_string(scaled(drawn.drawn.height()));
+            const std::string sides =
+                std::to_string(scaled(drawn.drawn.width())) + "x" + std::to_string(scaled(drawn.drawn.height()));
             made.box = addBox({scaled(drawn.drawn.width()), scaled(drawn.drawn.height())},
                               {{{recordArchive, source, drawn.drawn, 0, 0}}, drawn.indices}, name, sides);
           }
@@ -388,12 +390,15 @@ class Atlas {
           const int cellY = static_cast<int>((frame - first) / columns) * cellHeight;
           const Rectangle& place = found.places[frame];
           if (!place.empty())
-            content.cells.push_back({archive, frames[frame], {0, 0, place.width(), place.height()},
-                                     cellX + scaled(place.left - canvas.left), cellY + scaled(place.top - canvas.top)});
+            content.cells.push_back({archive,
+                                     frames[frame],
+                                     {0, 0, place.width(), place.height()},
+                                     cellX + scaled(place.left - canvas.left),
+                                     cellY + scaled(place.top - canvas.top)});
           cells.push_back({boxes_.size(), {cellX, cellY}});
         }
-        const int blockWidth = count < static_cast<std::size_t>(columns) ? static_cast<int>(count) * cellWidth
-                                                                          : columns * cellWidth;
+        const int blockWidth =
+            count < static_cast<std::size_t>(columns) ? static_cast<int>(count) * cellWidth : columns * cellWidth;
         addBox({blockWidth, rows * cellHeight}, std::move(content), name, sides);
         first += count;
       }
@@ -441,8 +446,13 @@ class Atlas {
   }
 
   AtlasPageText pageText(std::size_t page) const {
-    AtlasPageText text{utf8Name(pageName(page, ".png").filename()), pages_[page].width, pages_[page].height,
-                       request_.scale, transparent_[page].has_value(), {}, {}};
+    AtlasPageText text{utf8Name(pageName(page, ".png").filename()),
+                       pages_[page].width,
+                       pages_[page].height,
+                       request_.scale,
+                       transparent_[page].has_value(),
+                       {},
+                       {}};
     std::unordered_map<std::size_t, std::pair<int, int>> placed;
     for (const PlacedBox& box : pages_[page].boxes) placed[box.box] = {box.x, box.y};
     for (const PageGroup& group : pages_[page].groups) {

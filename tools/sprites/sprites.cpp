@@ -287,7 +287,8 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
     }
   }
   const std::string_view shapes = kGameArchives[0].contents;
-  if (paletting->parsed()) return runPalette(shared, paletteFile, paletteFormat, paletteInto, transparentIndex, progress, errors);
+  if (paletting->parsed())
+    return runPalette(shared, paletteFile, paletteFormat, paletteInto, transparentIndex, progress, errors);
   if (animating->parsed()) {
     const sprites::AnimationRequest request{pathFromUtf8(shared.gameFolder),
                                             shared.archives(shapes),
@@ -318,10 +319,10 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
     return sprites::diffArchives(diffRequest, progress, output, errors);
   }
   if (aseprite->parsed()) {
-    return sprites::writeAsepriteFiles({pathFromUtf8(shared.gameFolder), shared.archives(shapes), range,
-                                        pathFromUtf8(asepriteFolder), asepriteFramesPerSecond, shared.force,
-                                        shared.jobs},
-                                       progress, errors);
+    return sprites::writeAsepriteFiles(
+        {pathFromUtf8(shared.gameFolder), shared.archives(shapes), range, pathFromUtf8(asepriteFolder),
+         asepriteFramesPerSecond, shared.force, shared.jobs},
+        progress, errors);
   }
   if (atlas->parsed()) {
     if (asciiLowerCased(utf8Name(pathFromUtf8(atlasFile).extension())) != ".png") {

@@ -40,7 +40,8 @@ class SpritesAsepriteTest : public ::testing::Test {
     archive.addShape(0, walking.bytes());
     archive.shareShape(1, 0);
     game.writeFile("STATIC/QZSHAPES.FLX", archive.take());
-    const SpritesRun exported = runSpritesIn(game.path(), {"-q", "export", "--archive", "shapes", "--with-aseprite", "sp"});
+    const SpritesRun exported =
+        runSpritesIn(game.path(), {"-q", "export", "--archive", "shapes", "--with-aseprite", "sp"});
     ASSERT_EQ(exported.status, 0) << exported.errors;
     ASSERT_EQ(exported.errors, "");
     exportedFile = fileBytes(game.path() / kFile);
@@ -233,7 +234,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFile{"CelOutsideTheCanvas", [](AsepriteSprite& sprite) { sprite.frames[0].cels[0].x = sprite.width - 4; },
                 "frame 0: the cel at (21, 0) of 10x20 reaches outside the canvas of 25x20"},
-        BadFile{"ForeignPalette", [](AsepriteSprite& sprite) { sprite.palette[sprite.frames[0].cels[0].pixels[0]] = {1, 2, 3, 255}; },
+        BadFile{"ForeignPalette",
+                [](AsepriteSprite& sprite) {
+                  sprite.palette[sprite.frames[0].cels[0].pixels[0]] = {1, 2, 3, 255};
+                },
                 "frame 0: the colour #010203 at (0, 0) is not in the game palette"},
         BadFile{"BlendedLayer", [](AsepriteSprite& sprite) { sprite.layers[0].blendMode = 1; },
                 "the layer \"frames\" is blended in another mode than normal; only layers of normal blending and "

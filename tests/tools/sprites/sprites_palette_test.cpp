@@ -158,7 +158,8 @@ std::vector<std::uint8_t> indexedPngOfColours(int colours) {
              file.begin() + static_cast<std::ptrdiff_t>(plte + 12 + 3 * kPaletteEntries));
   for (int at = 0; at < 4; ++at) file[plte + at] = static_cast<std::uint8_t>(length >> (24 - 8 * at));
   const auto crc = static_cast<std::uint32_t>(crc32(0, file.data() + plte + 4, 4 + length));
-  const std::array<std::uint8_t, 4> crcBytes = {static_cast<std::uint8_t>(crc >> 24), static_cast<std::uint8_t>(crc >> 16),
+  const std::array<std::uint8_t, 4> crcBytes = {static_cast<std::uint8_t>(crc >> 24),
+                                                static_cast<std::uint8_t>(crc >> 16),
                                                 static_cast<std::uint8_t>(crc >> 8), static_cast<std::uint8_t>(crc)};
   file.insert(file.begin() + static_cast<std::ptrdiff_t>(plte + 8 + length), crcBytes.begin(), crcBytes.end());
   return file;
@@ -172,7 +173,7 @@ TEST_P(BadPaletteTest, IsRefusedInOneLineAndNothingIsWritten) {
   const SpritesRun run = runSpritesIn(game.path(), {"palette", "--into", "out.pal", bad.name});
   EXPECT_EQ(run.status, 1);
   const std::string message = bad.reason == "cannot be read" ? "cannot read " + std::string(bad.name)
-                                                              : std::string(bad.name) + " " + bad.reason;
+                                                             : std::string(bad.name) + " " + bad.reason;
   EXPECT_EQ(run.errors, "qzgfx-sprites: " + message + "\n");
   EXPECT_FALSE(std::filesystem::exists(game.path() / "out.pal"));
 }
@@ -183,11 +184,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadPalette{"short.gpl", "GIMP Palette\nName: x\n" + lines(255, "1 2 3\n"),
                    "holds 255 colours; the game's palette has 256"},
         BadPalette{"long.hex", lines(257, "a0b0c0\r\n"), "holds 257 colours; the game's palette has 256"},
-        BadPalette{"broken.gpl", "GIMP Palette\nColumns: 16\n" + lines(10, "1 2 3 x\n") + "1 2\n" + lines(245, "1 2 3\n"),
+        BadPalette{"broken.gpl",
+                   "GIMP Palette\nColumns: 16\n" + lines(10, "1 2 3 x\n") + "1 2\n" + lines(245, "1 2 3\n"),
                    "line 13, \"1 2\", is not a colour: three whole numbers from 0 to 255 (red, green, blue)"},
         BadPalette{"bright.gpl", "GIMP Palette\n1 2 300\n",
                    "line 2, \"1 2 300\", is not a colour: three whole numbers from 0 to 255 (red, green, blue)"},
-        BadPalette{"other.gpl", "JASC-PAL\n0100\n256\n", "is not a GIMP palette: its first line is not \"GIMP Palette\""},
+        BadPalette{"other.gpl", "JASC-PAL\n0100\n256\n",
+                   "is not a GIMP palette: its first line is not \"GIMP Palette\""},
         BadPalette{"counted.pal", "JASC-PAL\r\n0100\r\n256\r\n" + lines(200, "1 2 3\r\n"),
                    "says it holds 256 colours but lists 200"},
         BadPalette{"named.pal", "JASC-PAL\r\n0100\r\n1\r\n1 2 3 red\r\n",
