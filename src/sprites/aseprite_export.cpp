@@ -152,6 +152,7 @@ bool mayWrite(const std::vector<SourceArchive>& sources, const AsepriteRequest& 
 std::vector<std::size_t> sameRecords(const ArchiveReader& reader) {
   std::map<std::pair<FilePosition, std::int32_t>, std::size_t> first;
   std::vector<std::size_t> same;
+  same.reserve(static_cast<std::size_t>(reader.frameCount()));
   for (int frame = 0; frame < reader.frameCount(); ++frame)
     same.push_back(first.try_emplace({reader.frameStart(frame), reader.frameSize(frame)}, frame).first->second);
   return same;

@@ -124,7 +124,8 @@ int runPalette(const SharedOptions& shared, const std::string& file, const std::
 int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, std::ostream& output) {
   CLI::App app(
       "Every frame of the game's archives as PNG pictures with their offsets, contact sheets of them, animations "
-      "of the shapes, and archives built again from the pictures.",
+      "of the shapes, atlases for game engines, Aseprite files and the palette for editors, archives built again "
+      "from the pictures, and what changed between two archives.",
       "qzgfx-sprites");
   app.set_version_flag("--version", versionLine("qzgfx-sprites"));
   bool quiet = false;
