@@ -71,6 +71,19 @@ bool ExportOutput::write(const OutputPlace& place, const std::string& name, std:
   return written;
 }
 
+bool ExportOutput::makeFolder(const std::filesystem::path& folder) { return openFolder(folder) != nullptr; }
+
+bool ExportOutput::write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  auto folder = OutputFolder::open(parent, true);
+  if (!folder) return false;
+  if (folder->made()) {
+    const std::lock_guard lock(madeMutex_);
+    folders_.push_back(folder);
+  }
+  return write(OutputPlace{folder, nullptr}, utf8Name(path.filename()), bytes);
+}
+
 bool ExportOutput::create(OutputFile& file, const OutputPlace& place, const std::string& name) {
   file.keepReplacedIn(place.keptIn);
   return file.create(place.folder, name, StreamTarget::Written);

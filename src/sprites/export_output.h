@@ -54,6 +54,13 @@ class ExportOutput {
   // Writes a whole file by the output rule; says nothing of a failure,
   // which the caller tells in its turn.
   bool write(const OutputPlace& place, const std::string& name, std::span<const std::uint8_t> bytes);
+  // For the commands that name their outputs by path, without a mark: the
+  // folder made where it is missing (taken back with the run), and a file
+  // written into the folder its path names, held open for the write; a
+  // failed run takes away the files it made there, and leaves the files it
+  // replaced as they were written.
+  bool makeFolder(const std::filesystem::path& folder);
+  bool write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
   // Starts a file that is written a part at a time, to be put in place by commit.
   bool create(OutputFile& file, const OutputPlace& place, const std::string& name);
   // Puts a file in place, keeping it among those the run made.
