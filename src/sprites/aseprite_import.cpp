@@ -6,9 +6,7 @@
 
 #include "archive/archive_layout.h"
 #include "archive/archive_writer.h"
-#include "common/utf8_paths.h"
 #include "image/aseprite_file.h"
-#include "platform/input_file.h"
 #include "sprites/frame_png.h"
 #include "sprites/frame_storage.h"
 
@@ -195,7 +193,7 @@ bool fitsInt16(int value) { return value >= kInt16Lowest && value <= kInt16Highe
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> asepriteShape(const std::filesystem::path& folder, const ManifestEntry& entry,
+std::optional<std::vector<std::uint8_t>> asepriteShape(std::span<const std::uint8_t> bytes, const ManifestEntry& entry,
                                                        const Palette& palette, const std::string& where,
                                                        std::ostream& errors) {
   const std::string place = where + ": entry " + std::to_string(entry.entry) + " (" + *entry.aseprite + ")";
@@ -203,15 +201,8 @@ std::optional<std::vector<std::uint8_t>> asepriteShape(const std::filesystem::pa
     errors << "qzgfx-sprites: " << place << ": " << what << '\n';
     return std::nullopt;
   };
-  const std::filesystem::path path = folder / pathFromUtf8(*entry.aseprite);
-  const auto bytes = readWholeFile(path);
-  if (!bytes) {
-    std::error_code error;
-    return fail("cannot read " + utf8Name(path) +
-                (std::filesystem::is_directory(path, error) ? ": it is a folder" : ""));
-  }
   std::string problem;
-  const std::optional<AsepriteSprite> sprite = readAseprite(*bytes, problem);
+  const std::optional<AsepriteSprite> sprite = readAseprite(bytes, problem);
   if (!sprite) return fail(problem);
   if (sprite->frames.size() > static_cast<std::size_t>(kShapeFrameCapacity))
     return fail("more than " + std::to_string(kShapeFrameCapacity) + " frames");

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ namespace qzgfx::sprites {
 // reaching outside the canvas are refused, with the reason on errors after
 // where (the manifest's name), and so is anything else not read as the
 // editor shows it.
-std::optional<std::vector<std::uint8_t>> asepriteShape(const std::filesystem::path& folder, const ManifestEntry& entry,
+std::optional<std::vector<std::uint8_t>> asepriteShape(std::span<const std::uint8_t> bytes, const ManifestEntry& entry,
                                                        const Palette& palette, const std::string& where,
                                                        std::ostream& errors);
 

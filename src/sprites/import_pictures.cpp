@@ -7,11 +7,13 @@
 namespace qzgfx::sprites {
 namespace {
 
-std::string cannotUse(const std::filesystem::path& path) {
-  return "cannot read " + utf8Name(path) +
-         " as a PNG picture: it is not there, not a file that may be read, larger than a frame's picture can be, or "
-         "not a PNG";
+std::string cannotUse(const std::filesystem::path& path, const std::string& kind = "a PNG picture",
+                      const std::string& format = "a PNG") {
+  return "cannot read " + utf8Name(path) + " as " + kind +
+         ": it is not there, not a file that may be read, larger than a frame's picture can be, or not " + format;
 }
+
+constexpr const char* kOutside = "lies outside the manifest's folder; give --pictures-anywhere to read it";
 
 }  // namespace
 
@@ -26,7 +28,7 @@ std::shared_ptr<const ImportedPicture> ImportPictures::read(const std::string& f
   const std::filesystem::path named = pathFromUtf8(file);
   const std::filesystem::path path = path_ / named;
   if (reach_ == InputFolder::Reach::Inside && !InputFolder::staysInside(named)) {
-    problem = "the picture lies outside the manifest's folder; give --pictures-anywhere to read it";
+    problem = std::string("the picture ") + kOutside;
     return nullptr;
   }
   InputFile opened;
@@ -43,6 +45,23 @@ std::shared_ptr<const ImportedPicture> ImportPictures::read(const std::string& f
   readNow = true;
   keep(picture);
   return picture;
+}
+
+std::optional<std::vector<std::uint8_t>> ImportPictures::readFile(const std::string& file, const std::string& kind,
+                                                                  std::string& problem) {
+  const std::filesystem::path named = pathFromUtf8(file);
+  if (reach_ == InputFolder::Reach::Inside && !InputFolder::staysInside(named)) {
+    problem = "the file " + std::string(kOutside);
+    return std::nullopt;
+  }
+  InputFile opened;
+  std::vector<std::uint8_t> bytes;
+  if (opened_ && folder_.openFile(opened, named, reach_) && opened.length() <= kLargestPngFileBytes) {
+    bytes.resize(static_cast<std::size_t>(opened.length()));
+    if (opened.read(bytes) == bytes.size()) return bytes;
+  }
+  problem = cannotUse(path_ / named, kind, kind);
+  return std::nullopt;
 }
 
 std::shared_ptr<const ImportedPicture> ImportPictures::decode(InputFile& file, std::string& problem) const {

@@ -40,6 +40,11 @@ class ImportPictures {
   // the same way whatever the reason, so that a manifest tells nobody which
   // files a folder holds.
   std::shared_ptr<const ImportedPicture> read(const std::string& file, std::string& problem, bool& readNow);
+  // The bytes of another file that the manifest names (an Aseprite file),
+  // found as a picture is and refused in the same words, where it is no
+  // larger than kLargestPngFileBytes.
+  std::optional<std::vector<std::uint8_t>> readFile(const std::string& file, const std::string& kind,
+                                                    std::string& problem);
 
  private:
   // Twice the largest picture, or many small ones.

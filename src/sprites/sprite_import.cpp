@@ -55,6 +55,15 @@ class Importer {
            std::ostream& errors)
       : manifestPath_(manifestPath), pictures_(manifestPath.parent_path(), reach, palette), errors_(errors) {}
 
+  // The bytes of an entry's Aseprite file, read from where its pictures are.
+  std::optional<std::vector<std::uint8_t>> asepriteFile(const ManifestEntry& entry) {
+    std::string problem;
+    auto bytes = pictures_.readFile(*entry.aseprite, "an Aseprite file", problem);
+    if (!bytes)
+      fail(utf8Name(manifestPath_) + ": entry " + std::to_string(entry.entry) + " (" + *entry.aseprite + ")", problem);
+    return bytes;
+  }
+
   // The frame's record, built and checked as soon as its picture is read.
   std::optional<std::vector<std::uint8_t>> frameRecord(const ManifestFrame& frame, const std::string& where) {
     FrameHeader fields{frame.compression, static_cast<std::int16_t>(frame.width.value_or(0)),
@@ -206,8 +215,9 @@ int importSprites(const ImportRequest& request, Progress& progress, std::ostream
           return true;
         }
         if (entry.aseprite) {
-          const auto shape =
-              asepriteShape(manifestPath.parent_path(), entry, summary->palette, utf8Name(manifestPath), errors);
+          const auto file = importer.asepriteFile(entry);
+          if (!file) return false;
+          const auto shape = asepriteShape(*file, entry, summary->palette, utf8Name(manifestPath), errors);
           return shape && addShape(entry.entry, *shape);
         }
         ShapeRecordBuilder shape(entry.frames.size());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/utf8_paths.h"
 #include "image/aseprite_file.h"
 #include "sprites_fixture.h"
 #include "support/export_support.h"
@@ -263,7 +264,9 @@ TEST_F(SpritesAsepriteTest, FilesThatAreNotAsepritesOrAreDamagedOrMissingAreRefu
   const std::vector<std::pair<std::vector<std::uint8_t>, std::string>> files = {
       {{'h', 'e', 'l', 'l', 'o'}, "is not an Aseprite file"},
       {std::vector<std::uint8_t>(file.begin(), file.end() - 10), "is damaged in frame 2"},
-      {{}, "cannot read sp/QZSHAPES/0000.aseprite"}};
+      {{},
+       "cannot read sp/QZSHAPES/0000.aseprite as an Aseprite file: it is not there, not a file that may be read, "
+       "larger than a frame's picture can be, or not an Aseprite file"}};
   for (const auto& [bytes, reason] : files) {
     std::filesystem::remove(game.path() / kFile);
     if (!bytes.empty()) game.writeFile(kFile, bytes);
@@ -271,6 +274,31 @@ TEST_F(SpritesAsepriteTest, FilesThatAreNotAsepritesOrAreDamagedOrMissingAreRefu
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, kWhere + reason + "\n");
     EXPECT_FALSE(std::filesystem::exists(game.path() / "out.flx"));
+  }
+}
+
+// An Aseprite file is found as a picture is: one named outside the
+// manifest's folder is read only where the user says it may lie anywhere.
+TEST_F(SpritesAsepriteTest, AFileOutsideTheManifestsFolderIsReadOnlyWhereFilesMayLieAnywhere) {
+  game.writeFile("elsewhere.aseprite", exportedFile);
+  nlohmann::json manifest = nlohmann::json::parse(fileBytes(game.path() / "sp/QZSHAPES.json"));
+  const std::vector<std::string> names = {"../elsewhere.aseprite", utf8Name(game.path() / "elsewhere.aseprite")};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    manifest["entries"][0]["aseprite"] = name;
+    const std::string text = manifest.dump();
+    game.writeFile("sp/QZSHAPES.json", {text.begin(), text.end()});
+    const SpritesRun refused = import();
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.errors, "qzgfx-sprites: sp/QZSHAPES.json: entry 0 (" + name +
+                                  "): the file lies outside the manifest's folder; give --pictures-anywhere to read "
+                                  "it\n");
+    EXPECT_FALSE(std::filesystem::exists(game.path() / "out.flx"));
+    const SpritesRun anywhere =
+        runSpritesIn(game.path(), {"-q", "import", "--pictures-anywhere", "sp/QZSHAPES.json", "out.flx"});
+    EXPECT_EQ(anywhere.status, 0) << anywhere.errors;
+    EXPECT_EQ(game.readFile("out.flx"), pngImport());
+    std::filesystem::remove(game.path() / "out.flx");
   }
 }
 
