@@ -113,8 +113,7 @@ TEST_F(SpritesAtlasTest, FramesBeyondOnePageGoOnNumberedPagesWithinTheLargestSid
   // Twelve 14x14 frames in twelve entries: no more than four to a 32x32
   // page, as three in a row or a column take more than 32 pixels.
   std::vector<EncodedEntry> entries;
-  for (int entry = 0; entry < 12; ++entry)
-    entries.push_back(EncodedShape{{fixtures::solidFrame(14, 14, 100 + entry)}});
+  for (int entry = 0; entry < 12; ++entry) entries.push_back(EncodedShape{{fixtures::solidFrame(14, 14, 100 + entry)}});
   game.writeFile("STATIC/QZSHAPES.FLX", buildArchive(entries).bytes);
   const SpritesRun run = atlas({"--format", "array", "--padding", "1", "--max-size", "32", "a.png"});
   ASSERT_EQ(run.status, 0) << run.errors;
