@@ -112,8 +112,11 @@ TEST_F(SpritesAtlasTest, ASharedRecordIsPackedOnceAndListedForEachFrameThatUsesI
 TEST_F(SpritesAtlasTest, FramesBeyondOnePageGoOnNumberedPagesWithinTheLargestSide) {
   // Twelve 14x14 frames in twelve entries: no more than four to a 32x32
   // page, as three in a row or a column take more than 32 pixels.
+  constexpr int kEntries = 12;
   std::vector<EncodedEntry> entries;
-  for (int entry = 0; entry < 12; ++entry) entries.push_back(EncodedShape{{fixtures::solidFrame(14, 14, 100 + entry)}});
+  entries.reserve(kEntries);
+  for (int entry = 0; entry < kEntries; ++entry)
+    entries.push_back(EncodedShape{{fixtures::solidFrame(14, 14, 100 + entry)}});
   game.writeFile("STATIC/QZSHAPES.FLX", buildArchive(entries).bytes);
   const SpritesRun run = atlas({"--format", "array", "--padding", "1", "--max-size", "32", "a.png"});
   ASSERT_EQ(run.status, 0) << run.errors;
@@ -136,7 +139,7 @@ TEST_F(SpritesAtlasTest, FramesBeyondOnePageGoOnNumberedPagesWithinTheLargestSid
     }
   }
   EXPECT_GE(pages, 3);
-  EXPECT_EQ(listed.size(), 12u);
+  EXPECT_EQ(listed.size(), static_cast<std::size_t>(kEntries));
   EXPECT_FALSE(std::filesystem::exists(game.path() / "a.png"));
   EXPECT_FALSE(std::filesystem::exists(game.path() / "a.json"));
 }
