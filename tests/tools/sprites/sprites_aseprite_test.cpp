@@ -92,6 +92,13 @@ TEST_F(SpritesAsepriteTest, TheExportNamesEachEntrysFileAndItsImportIsThatOfTheP
   // The third frame shares the first's record: its cel is a link.
   ASSERT_EQ(sprite.frames[2].cels.size(), 1u);
   EXPECT_EQ(sprite.frames[2].cels[0].linkedFrame, 0);
+
+  // Entry 1 shares entry 0's shape, and so its file.
+  const SpritesRun written = runSpritesIn(game.path(), {"aseprite", "out"});
+  ASSERT_EQ(written.status, 0) << written.errors;
+  EXPECT_EQ(written.errors, "qzgfx-sprites: STATIC\\QZSHAPES.FLX: 1 Aseprite file written to " +
+                                fixtures::joinedName({"out", "QZSHAPES"}) +
+                                " (1 more entry shares the shape, and so the file, of one)\n");
 }
 
 TEST_F(SpritesAsepriteTest, AFrameMovedOnTheCanvasKeepsTheOrigin) {
