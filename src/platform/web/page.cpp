@@ -34,6 +34,8 @@ EM_JS(void, pageFileSaved, (const char* path, const char* name), {
 
 EM_JS(void, pageArchiveShown, (const char* name), { qzgfxPage.archiveShown(UTF8ToString(name)); });
 
+EM_JS(void, pageFrameShown, (int entryIndex, int frameIndex), { qzgfxPage.frameShown(entryIndex, frameIndex); });
+
 // clang-format on
 
 // Longer than any key name the browser gives.
@@ -64,5 +66,7 @@ void fileSaved(const std::filesystem::path& path, const std::string& name) {
 }
 
 void archiveShown(std::string_view archiveName) { pageArchiveShown(std::string(archiveName).c_str()); }
+
+void frameShown(int entryIndex, int frameIndex) { pageFrameShown(entryIndex, frameIndex); }
 
 }  // namespace qzgfx::web::page
