@@ -20,7 +20,7 @@ KeyPress WebPlatform::pollKey() {
       if (archiveToShow_) page::archiveShown(*std::exchange(archiveToShow_, std::nullopt));
       if (frameToShow_) {
         const auto [entryIndex, frameIndex] = *std::exchange(frameToShow_, std::nullopt);
-        page::frameShown(entryIndex, frameIndex);
+        page::frameShown(archiveShown_, entryIndex, frameIndex);
       }
       page::awaitFrame();
       return nextQueuedKey().value_or(KeyPress{});
@@ -39,7 +39,10 @@ void WebPlatform::fileSaved(const std::filesystem::path& path) {
   if (const auto name = savedFileName(workingFolder_, path)) page::fileSaved(workingFolder_ / *name, *name);
 }
 
-void WebPlatform::archiveShown(std::string_view archiveName) { archiveToShow_ = archiveName; }
+void WebPlatform::archiveShown(std::string_view archiveName) {
+  archiveToShow_ = archiveName;
+  archiveShown_ = archiveName;
+}
 
 void WebPlatform::frameShown(int entryIndex, int frameIndex) { frameToShow_.emplace(entryIndex, frameIndex); }
 

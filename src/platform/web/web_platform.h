@@ -38,6 +38,7 @@ class WebPlatform : public Platform {
 
   std::filesystem::path workingFolder_;
   std::optional<std::string> archiveToShow_;
+  std::string archiveShown_;
   std::optional<std::pair<int, int>> frameToShow_;
   RgbaScreen screen_;
 };
