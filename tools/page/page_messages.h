@@ -9,6 +9,8 @@ namespace qzgfx::buttons {
 struct PageMessage {
   bool warning = false;
   std::string text;
+
+  bool operator==(const PageMessage&) const = default;
 };
 
 // The lines an engine wrote for the command line, in the page's words:

@@ -8,8 +8,8 @@ namespace qzgfx::buttons {
 
 // What the zips given to the page may still unpack between them. The page
 // holds every file in its memory, so a zip made to fill it (a zip bomb) is
-// refused from what its directory says, and stopped where a member unpacks
-// to more than it said.
+// refused from what its directory says, and no member is unpacked beyond
+// the size it says.
 struct UnpackAllowance {
   std::uint64_t membersLeft = 0;
   std::uint64_t bytesLeft = 0;
@@ -31,8 +31,8 @@ inline UnpackAllowance fullUnpackAllowance() { return {kMostZipMembers, kMostUnp
 // members or bytes than the allowance leaves, a member that unpacks to too
 // many times its size, one whose name climbs out of the folder (a ".." or a
 // path from the root or a drive), one named twice, and one locked or packed
-// in a way the page cannot unpack; a member that unpacks to more than it said
-// or is damaged stops the unpacking. False after a failure, with the reason
+// in a way the page cannot unpack; a member that holds other than it says
+// (more bytes, or other ones) stops the unpacking. False after a failure, with the reason
 // in problem (naming the zip by shownName and the member), and nothing of
 // folder left.
 bool unpackZip(const std::filesystem::path& zipPath, const std::string& shownName,
