@@ -369,7 +369,8 @@ class SpriteToolsTest(PageTestCase):
             self.assertEqual(status, 0, said)
         self.assertEqual(sorted(members), sorted(path.relative_to(work).as_posix()
                                                  for path in work.rglob("*") if path.is_file()))
-        self.assertNotIn("--", self.element("message").text)
+        self.assertEqual(self.element("message").text,
+                         "The game has no STATIC\\QZSHAPES.FLX: the zip holds its other archives.")
 
         # A game without its palette: nothing can be drawn in its colours.
         self.browser.refresh()

@@ -65,6 +65,10 @@ int exportSprites(const char* gameFolder, const char* zipPath) {
   // of the export is still worth its zip.
   const int status = sprites::exportSprites(request, progress, errors);
   tellPage(errors.str(), {std::string(gameFolder) + "/", kExportFolder.string() + "/"});
+  for (const GameArchive& archive : kGameArchives) {
+    if (std::find(request.archives.begin(), request.archives.end(), archive.name) == request.archives.end())
+      std::cerr << "The game has no " << archivePath(archive) << ": the zip holds its other archives.\n";
+  }
   const bool done = (status == 0 || status == sprites::kSomeFramesNotCarried) && zipped(kExportFolder, zipPath);
   removeExport();
   return done ? 0 : 1;

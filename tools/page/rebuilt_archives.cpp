@@ -100,6 +100,8 @@ ArchiveRebuilt rebuildArchive(const std::string& archive, const std::vector<std:
 }
 
 bool sameBytes(const std::filesystem::path& one, const std::filesystem::path& other) {
+  std::error_code error;
+  if (std::filesystem::file_size(one, error) != std::filesystem::file_size(other, error) || error) return false;
   const auto first = readWholeFile(one);
   const auto second = readWholeFile(other);
   return first && second && *first == *second;
@@ -157,18 +159,19 @@ std::optional<std::vector<ArchivePlaced>> placeRebuiltArchives(const std::filesy
     const std::filesystem::path target = viewersArchive(archive.name, gameFolder, found);
     const std::filesystem::path kept = rebuiltFile(keptFolder, archive.name);
     const std::filesystem::path noneKept = kept.string() + std::string(kNoneKept);
+    // Files are moved, not copied: the page holds each in its memory.
     if (!std::filesystem::exists(kept, error) && !std::filesystem::exists(noneKept, error)) {
       if (found) {
-        std::filesystem::copy_file(target, kept, error);
+        std::filesystem::rename(target, kept, error);
         if (error) return std::nullopt;
       } else if (!std::ofstream(noneKept)) {
         return std::nullopt;
       }
     }
     std::filesystem::create_directories(target.parent_path(), error);
-    std::filesystem::copy_file(rebuilt, target, std::filesystem::copy_options::overwrite_existing, error);
+    std::filesystem::rename(rebuilt, target, error);
     if (error) return std::nullopt;
-    placed.push_back({std::string(archive.name), sameBytes(rebuilt, kept)});
+    placed.push_back({std::string(archive.name), target, sameBytes(target, kept)});
   }
   return placed;
 }

@@ -34,16 +34,17 @@ RebuildOutcome rebuildArchives(const std::filesystem::path& given, const std::fi
 
 struct ArchivePlaced {
   std::string archive;
+  std::filesystem::path file;
   // Whether it is byte for byte the archive the game had.
   bool sameAsGame = false;
 };
 
-// Puts each archive rebuilt in rebuiltFolder into the game's folder in place
-// of the game's own, where the viewer finds it (or into the game's STATIC
-// folder where the game has none). The first time an archive of the game is
-// replaced its own is kept in keptFolder, so that each later import is
-// compared with what the game had. Nothing where an archive cannot be put
-// in place.
+// Moves each archive rebuilt in rebuiltFolder into the game's folder in
+// place of the game's own, where the viewer finds it (or into the game's
+// STATIC folder where the game has none). The first time an archive of the
+// game is replaced its own is moved into keptFolder, so that each later
+// import is compared with what the game had. Nothing where an archive
+// cannot be put in place.
 std::optional<std::vector<ArchivePlaced>> placeRebuiltArchives(const std::filesystem::path& rebuiltFolder,
                                                                const std::filesystem::path& gameFolder,
                                                                const std::filesystem::path& keptFolder);

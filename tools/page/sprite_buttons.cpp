@@ -67,7 +67,8 @@ std::string placeRebuilt(const char* rebuiltFolder, const char* gameFolder, cons
   if (!placed) return "null";
   Json archives = Json::array();
   for (const ArchivePlaced& archive : *placed)
-    archives.push_back({{"archive", archive.archive}, {"sameAsGame", archive.sameAsGame}});
+    archives.push_back(
+        {{"archive", archive.archive}, {"file", archive.file.string()}, {"sameAsGame", archive.sameAsGame}});
   return archives.dump();
 }
 
@@ -124,7 +125,8 @@ EMSCRIPTEN_KEEPALIVE const char* qzgfxRebuildArchives(const char* given, const c
 }
 
 // The rebuilt archives put into the game's folder, as JSON: [{"archive":
-// "QZSHAPES", "sameAsGame": false}], or null where one cannot be put there.
+// "QZSHAPES", "file": where it went, "sameAsGame": false}], or null where
+// one cannot be put there.
 EMSCRIPTEN_KEEPALIVE const char* qzgfxPlaceRebuilt(const char* rebuiltFolder, const char* gameFolder,
                                                    const char* keptFolder) {
   return qzgfx::buttons::heldText(qzgfx::buttons::placeRebuilt(rebuiltFolder, gameFolder, keptFolder));

@@ -128,6 +128,7 @@ TEST_F(RebuiltArchivesTest, NothingIsTriedWithoutAManifestOrWithARefusedZip) {
 // The rebuilt archives go where the viewer finds the game's own, in any
 // case, or beside the palette where the game has none; the game's own is
 // kept from the first time, so that each import is compared with it.
+// Nothing is left behind in the folder of those rebuilt.
 TEST(PlaceRebuiltArchivesTest, TakeThePlaceOfTheGamesOwnAndKeepThem) {
   GameFolder game;
   game.writeFile("static/qzpal.pal", {1});
@@ -143,6 +144,8 @@ TEST(PlaceRebuiltArchivesTest, TakeThePlaceOfTheGamesOwnAndKeepThem) {
   ASSERT_TRUE(placed);
   ASSERT_EQ(placed->size(), 2u);
   EXPECT_EQ((*placed)[0].archive, "QZSHAPES");
+  EXPECT_EQ((*placed)[0].file, game.path() / "static" / "QzShapes.Flx");
+  EXPECT_EQ((*placed)[1].file, game.path() / "static" / "QZGUMPS.FLX");
   EXPECT_FALSE((*placed)[0].sameAsGame);
   EXPECT_EQ((*placed)[1].archive, "QZGUMPS");
   EXPECT_FALSE((*placed)[1].sameAsGame);
@@ -159,6 +162,7 @@ TEST(PlaceRebuiltArchivesTest, TakeThePlaceOfTheGamesOwnAndKeepThem) {
   ASSERT_EQ(again->size(), 1u);
   EXPECT_TRUE((*again)[0].sameAsGame);
   EXPECT_EQ(work.readFile("kept/QZSHAPES.FLX"), (std::vector<std::uint8_t>{'o', 'w', 'n'}));
+  EXPECT_TRUE(std::filesystem::is_empty(work.path() / "rebuilt"));
 }
 
 struct EngineLines {

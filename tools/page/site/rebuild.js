@@ -61,15 +61,25 @@ function exportFilesAmong(entries) {
   return kept;
 }
 
+// The browser reads only so many files at once; a file costs it the same
+// read alone or in a batch joined into one blob.
+const FILES_READ_AT_ONCE = 256;
+
 async function layOutGiven(entries) {
-  const contents = await Promise.all(entries.map(async ({ path, file }) => ({
-    path, bytes: new Uint8Array(await file.arrayBuffer()),
-  })));
   removeTree(GIVEN_FOLDER);
-  for (const { path, bytes } of contents) {
+  const read = async ({ path, file }) => {
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (error) {
+      throw new Error(`${path} cannot be read: ${error.message}`);
+    }
     const target = `${GIVEN_FOLDER}/${path}`;
     files().mkdirTree(target.slice(0, target.lastIndexOf('/')));
     files().writeFile(target, bytes);
+  };
+  for (let at = 0; at < entries.length; at += FILES_READ_AT_ONCE) {
+    await Promise.all(entries.slice(at, at + FILES_READ_AT_ONCE).map(read));
   }
 }
 
@@ -81,8 +91,7 @@ function showOutcome(outcome, placed) {
     for (const { warning, text } of messages) say('import-messages', text, warning ? 'warning' : 'refusal');
     const done = placed.find((item) => item.archive === archive);
     if (!done) continue;
-    const url = URL.createObjectURL(new Blob([files().readFile(`${REBUILT_FOLDER}/${name}`)],
-                                             { type: 'application/octet-stream' }));
+    const url = URL.createObjectURL(new Blob([files().readFile(done.file)], { type: 'application/octet-stream' }));
     rebuiltLinks.push(url);
     const link = document.createElement('a');
     link.href = url;
@@ -95,7 +104,13 @@ function showOutcome(outcome, placed) {
   }
 }
 
+// Marks the steps of an import on the page's time line, for its figures.
+function mark(step) {
+  performance.mark(`qzgfx-import-${step}`);
+}
+
 async function rebuildFrom(entries) {
+  mark('given');
   clearOutcome();
   const why = options.allowed();
   if (why) {
@@ -109,8 +124,10 @@ async function rebuildFrom(entries) {
     say('import-messages', error.message, 'refusal');
     return;
   }
+  mark('read');
   const outcome = JSON.parse(textFromProgram('qzgfxRebuildArchives', GIVEN_FOLDER, REBUILT_FOLDER));
   removeTree(GIVEN_FOLDER);
+  mark('rebuilt');
   if (outcome.problem) say('import-messages', outcome.problem, 'refusal');
   if (!outcome.archives.some(({ rebuilt }) => rebuilt)) {
     showOutcome(outcome, []);
@@ -122,6 +139,7 @@ async function rebuildFrom(entries) {
     if (!placed) throw new Error("The rebuilt archives cannot take the place of the game's: the page's memory is full.");
     showOutcome(outcome, placed);
     removeTree(REBUILT_FOLDER);
+    mark('placed');
   }, { sameGame: true, keys });
 }
 
