@@ -21,6 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kGameShapes = 1999;
 // The goal: within 2.8/N of libpng's time on N cores, counting at most 8.
 constexpr double kGoalTimesCores = 2.8;
 constexpr int kMostCoresCounted = 8;
@@ -29,7 +30,7 @@ constexpr int kMostCoresCounted = 8;
 struct GameSizedArchive {
   GameSizedArchive() {
     game.writePalette(fixtures::testPalette());
-    game.writeArchive("QZSHAPES.FLX", fixtures::benchmarkGameShapes());
+    game.writeArchive("QZSHAPES.FLX", fixtures::gameSizedShapes(kGameShapes, 1999));
     pictures = bench::archivePictures(game.path() / "STATIC/QZSHAPES.FLX");
     colours = bench::pngColours(fixtures::testPalette());
   }

@@ -58,9 +58,4 @@ std::vector<EncodedEntry> gameSizedShapes(int shapeCount, std::uint32_t seed) {
   return entries;
 }
 
-std::vector<EncodedEntry> benchmarkGameShapes() {
-  constexpr int kShapes = 1999;
-  return gameSizedShapes(kShapes, kShapes);
-}
-
 }  // namespace qzgfx::fixtures

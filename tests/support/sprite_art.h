@@ -17,8 +17,4 @@ FrameImage spriteLikeImage(int width, int height, std::uint32_t seed);
 // every 40th shape, as in the game's own tables.
 std::vector<EncodedEntry> gameSizedShapes(int shapeCount, std::uint32_t seed);
 
-// The benchmarks' archive of a real game's size: 1,999 such shapes, 2,048
-// entries, 16,032 frames.
-std::vector<EncodedEntry> benchmarkGameShapes();
-
 }  // namespace qzgfx::fixtures
