@@ -109,12 +109,12 @@ function toggleFullScreen() {
 
 // ---- Opening a game.
 
-// Starts the viewer on the files that layOut puts into the game's folder
-// (of the same game as before, where sameGame says so), with keys to press
-// first; a viewer that runs is asked to end first.
-function startGame(layOut, { sameGame = false, keys = [] } = {}) {
+// Starts the viewer on the files that layOut puts into the game's folder,
+// a new game (isNew) or the same again, with keys to press first; a viewer
+// that runs is asked to end first.
+function startGame(layOut, isNew = true, keys = []) {
   if (state === 'running') {
-    pendingGame = () => startGame(layOut, { sameGame, keys });
+    pendingGame = { layOut, isNew, keys };
     askToClose();
     return;
   }
@@ -125,7 +125,7 @@ function startGame(layOut, { sameGame = false, keys = [] } = {}) {
   layOut().then(
     () => {
       gameOpen = true;
-      gameLaidOut(sameGame);
+      gameLaidOut(isNew);
       startRun(keys);
       firstFrameShown = false;
       setState('running');
@@ -144,9 +144,9 @@ function gameChosen() {
   return new Promise((resolve) => {
     gameWaiter = resolve;
     if (pendingGame) {
-      const start = pendingGame;
+      const { layOut, isNew, keys } = pendingGame;
       pendingGame = null;
-      start();
+      startGame(layOut, isNew, keys);
     }
   });
 }
@@ -210,7 +210,7 @@ byId('demo').addEventListener('click', () => {
 
 byId('start-again').addEventListener('click', () => {
   startAudio();
-  startGame(async () => {}, { sameGame: true });
+  startGame(async () => {}, false);
 });
 
 document.addEventListener('dragover', (event) => {

@@ -140,7 +140,7 @@ async function rebuildFrom(entries) {
     showOutcome(outcome, placed);
     removeTree(REBUILT_FOLDER);
     mark('placed');
-  }, { sameGame: true, keys });
+  }, false, keys);
 }
 
 function readEntries(reader) {
@@ -185,10 +185,10 @@ export function rebuildFromDrop(transfer, isManifest) {
   })();
 }
 
-// Sets up the choosers. openGame(layOut, { sameGame, keys }) runs the
-// viewer again once layOut has put the files in place, with the keys that
-// bring back the frame shown (keysToShown); allowed says why an import
-// cannot be done now, or ''.
+// Sets up the choosers. openGame(layOut, isNew, keys) runs the viewer again
+// once layOut has put the files in place, with the keys that bring back the
+// frame shown (keysToShown); allowed says why an import cannot be done now,
+// or ''.
 export function offerRebuild(given) {
   options = given;
   for (const id of ['import-files', 'import-folder']) {

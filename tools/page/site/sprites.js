@@ -93,10 +93,10 @@ export function showGameState(open) {
   showAllowed();
 }
 
-// A game's files are laid out for the viewer: another game's, where
-// sameGame is false, whose archives nothing rebuilt yet.
-export function gameLaidOut(sameGame) {
-  if (!sameGame) {
+// A game's files are laid out for the viewer: a new game's (isNew), whose
+// archives nothing has rebuilt yet, or the same game's again.
+export function gameLaidOut(isNew) {
+  if (isNew) {
     forgetRebuilt();
     game.shown = null;
   }
@@ -125,8 +125,8 @@ export function takeDrop(transfer) {
   return rebuildFromDrop(transfer, (name) => manifests.has(name.toLowerCase()));
 }
 
-// Sets up the section's controls; openGame(layOut, { sameGame, keys })
-// runs the viewer again on the files that layOut puts in place.
+// Sets up the section's controls; openGame(layOut, isNew, keys) runs the
+// viewer on the files that layOut puts in place.
 export function offerSpriteTools({ openGame, started, done }) {
   offerRebuild({ openGame, keysToShown, allowed: whyNoImport });
   offerAnimations({ started, done });
