@@ -347,7 +347,8 @@ class SpriteToolsTest(PageTestCase):
             self.assertEqual({name: archive.read(name) for name in archive.namelist()}, wanted)
 
     def test_a_control_that_cannot_do_its_work_is_disabled_and_says_why(self):
-        for control in ("import-files", "import-folder", "export-sprites", "contact-sheet", "export-animations"):
+        for control in ("choose-import-files", "choose-import-folder", "export-sprites", "contact-sheet",
+                        "export-animations"):
             self.assertFalse(self.element(control).is_enabled(), control)
         self.assertEqual(self.element("sprite-tools-why").text, "Open a game first.")
         self.assertEqual(self.element("exports-why").text, "Open a game first.")
@@ -379,7 +380,7 @@ class SpriteToolsTest(PageTestCase):
         (game / "STATIC" / "QZPAL.PAL").unlink()
         self.give_files(sorted((game / "STATIC").iterdir()))
         self.wait_for_state("ended", "1")
-        for control in ("import-files", "export-sprites", "contact-sheet", "export-animations"):
+        for control in ("choose-import-files", "export-sprites", "contact-sheet", "export-animations"):
             self.assertFalse(self.element(control).is_enabled(), control)
         self.assertEqual(self.element("exports-why").text,
                          "The game has no STATIC\\QZPAL.PAL, whose colours the pictures are in.")

@@ -10,6 +10,7 @@ const ZIP_FILE = '/tmp/qzgfx-animations.zip';
 // The animation is made once the user stops on an entry, not for each one
 // passed on the way.
 const SETTLE_MS = 120;
+const MOST_SCALE = 4;
 
 const byId = (id) => document.getElementById(id);
 let animated = '';
@@ -22,8 +23,17 @@ function show(shown, gif) {
   if (url) URL.revokeObjectURL(url);
   url = gif ? URL.createObjectURL(new Blob([gif], { type: 'image/gif' })) : null;
   picture.hidden = !gif;
-  if (url) picture.src = url;
-  else picture.removeAttribute('src');
+  if (url) {
+    picture.src = url;
+    // As large as it fits, by whole pixels, up to four times.
+    picture.onload = () => {
+      const room = figure.parentElement.clientWidth;
+      const scale = Math.max(1, Math.min(MOST_SCALE, Math.floor(room / picture.naturalWidth)));
+      picture.style.width = `${picture.naturalWidth * scale}px`;
+    };
+  } else {
+    picture.removeAttribute('src');
+  }
   picture.alt = gif ? `The frames of type ${shown.entry} of ${shown.archive} in turn` : '';
   byId('animation-caption').textContent = gif
     ? `Type ${shown.entry} of ${shown.archive}`

@@ -193,6 +193,8 @@ export function offerRebuild(given) {
   options = given;
   for (const id of ['import-files', 'import-folder']) {
     const input = byId(id);
+    // The input stays out of sight behind a button in the page's words.
+    byId(`choose-${id}`).addEventListener('click', () => input.click());
     input.addEventListener('change', () => {
       const entries = chosenFiles(input);
       input.value = '';

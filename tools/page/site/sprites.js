@@ -71,7 +71,8 @@ function allow(controls, whyElement) {
 
 function showAllowed() {
   allow([['export-sprites', whyNoExport()], ['contact-sheet', whyNoSheet()]], 'exports-why');
-  allow([['import-files', whyNoImport()], ['import-folder', whyNoImport()],
+  allow([['choose-import-files', whyNoImport()], ['import-files', whyNoImport()],
+    ['choose-import-folder', whyNoImport()], ['import-folder', whyNoImport()],
     ['export-animations', whyNoExport()]], 'sprite-tools-why');
 }
 
