@@ -80,8 +80,7 @@ class ZipUnpacker {
       if (!path) return refuse(member.name + " names a place outside the zip's own folders");
       const bool folder = member.name.back() == '/' || member.name.back() == '\\';
       if (!folder) {
-        if (path->empty() || !names.insert(*path).second)
-          return refuse("it holds " + member.name + " twice");
+        if (path->empty() || !names.insert(*path).second) return refuse("it holds " + member.name + " twice");
         member.path = *path;
       }
       if ((member.info.flag & kLockedFlag) != 0) return refuse(member.name + " is locked with a password");
@@ -89,8 +88,8 @@ class ZipUnpacker {
         return refuse(member.name + " is packed in a way the page cannot unpack");
       const std::uint64_t size = member.info.uncompressed_size;
       if (size > kRatioFreeBytes && size / kMostPackingRatio > member.info.compressed_size)
-        return refuse(member.name + " unpacks to " + std::to_string(size / std::max<std::uint64_t>(
-                                                                                 member.info.compressed_size, 1)) +
+        return refuse(member.name + " unpacks to " +
+                      std::to_string(size / std::max<std::uint64_t>(member.info.compressed_size, 1)) +
                       " times its packed size, as no export's file does (a zip bomb?)");
       bytes += size;
       if (bytes > allowance.bytesLeft)
@@ -159,8 +158,8 @@ class ZipUnpacker {
 
 }  // namespace
 
-bool unpackZip(const std::filesystem::path& zipPath, const std::string& shownName,
-               const std::filesystem::path& folder, UnpackAllowance& allowance, std::string& problem) {
+bool unpackZip(const std::filesystem::path& zipPath, const std::string& shownName, const std::filesystem::path& folder,
+               UnpackAllowance& allowance, std::string& problem) {
   OpenUnzip zip(unzOpen(zipPath.c_str()));
   if (!zip) {
     problem = shownName + " is not a zip file, or is damaged.";

@@ -35,7 +35,7 @@ inline UnpackAllowance fullUnpackAllowance() { return {kMostZipMembers, kMostUnp
 // (more bytes, or other ones) stops the unpacking. False after a failure, with the reason
 // in problem (naming the zip by shownName and the member), and nothing of
 // folder left.
-bool unpackZip(const std::filesystem::path& zipPath, const std::string& shownName,
-               const std::filesystem::path& folder, UnpackAllowance& allowance, std::string& problem);
+bool unpackZip(const std::filesystem::path& zipPath, const std::string& shownName, const std::filesystem::path& folder,
+               UnpackAllowance& allowance, std::string& problem);
 
 }  // namespace qzgfx::buttons

@@ -109,8 +109,9 @@ TEST_F(RebuiltArchivesTest, TwoManifestsOfOneArchiveAreRefusedByTheirNames) {
   ASSERT_EQ(outcome.archives.size(), 2u);
   EXPECT_FALSE(outcome.archives[0].rebuilt);
   EXPECT_EQ(outcome.archives[0].messages,
-            (std::vector<PageMessage>{{false, "The files given hold two manifests of STATIC\\QZSHAPES.FLX, "
-                                              "a/QZSHAPES.json and b/qzshapes.json: give the export of one."}}));
+            (std::vector<PageMessage>{{false,
+                                       "The files given hold two manifests of STATIC\\QZSHAPES.FLX, "
+                                       "a/QZSHAPES.json and b/qzshapes.json: give the export of one."}}));
   EXPECT_FALSE(outcome.archives[1].rebuilt);
 }
 
@@ -185,8 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
         EngineLines{"AWarning",
                     "qzgfx-sprites: warning: /tmp/given/sprites/QZSHAPES.json: entry 3, frame 0 "
                     "(QZSHAPES/0003_00.png): white is palette entries 15 and 255; its pixels take entry 15\n",
-                    {{true, "sprites/QZSHAPES.json: entry 3, frame 0 (QZSHAPES/0003_00.png): white is palette "
-                            "entries 15 and 255; its pixels take entry 15"}}},
+                    {{true,
+                      "sprites/QZSHAPES.json: entry 3, frame 0 (QZSHAPES/0003_00.png): white is palette "
+                      "entries 15 and 255; its pixels take entry 15"}}},
         EngineLines{"AFailureAndAnEmptyLine",
                     "qzgfx-sprites: cannot write /tmp/rebuilt/QZSHAPES.FLX\n\n",
                     {{false, "cannot write QZSHAPES.FLX"}}},

@@ -47,8 +47,8 @@ void writeZip(const std::filesystem::path& path, const std::vector<ZipMember>& m
     // set in the headers afterwards.
     const int method = raw ? 0 : member.method;
     ASSERT_EQ(zipOpenNewFileInZip3(zip, member.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
-                                   Z_DEFAULT_COMPRESSION, raw ? 1 : 0, -MAX_WBITS, DEF_MEM_LEVEL,
-                                   Z_DEFAULT_STRATEGY, member.password, crc),
+                                   Z_DEFAULT_COMPRESSION, raw ? 1 : 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                   member.password, crc),
               ZIP_OK);
     ASSERT_EQ(zipWriteInFileInZip(zip, member.bytes.data(), static_cast<unsigned>(member.bytes.size())), ZIP_OK);
     if (raw) {
