@@ -144,16 +144,18 @@ class SpriteToolsTest(PageTestCase):
         self.script(DROP_FILES, [[name, base64.b64encode(data).decode()] for name, data in named_bytes])
 
     def rebuilt_items(self):
-        return {item.get_attribute("data-archive"): item.text
-                for item in self.element("rebuilt-archives").find_elements("css selector", "li")}
+        return dict(self.script("return [...document.querySelectorAll('#rebuilt-archives li')]"
+                                ".map((item) => [item.dataset.archive, item.textContent])"))
 
     def wait_for_rebuilt(self, archives):
         self.wait_until(lambda: sorted(self.rebuilt_items()) == sorted(archives), f"the archives {archives} rebuilt")
         self.wait_for_state("running")
 
     def import_messages(self):
-        return [(item.get_attribute("class"), item.text)
-                for item in self.element("import-messages").find_elements("css selector", "li")]
+        """What the import said, each line with its kind (refusal, warning, or work while it works)."""
+        return [tuple(item) for item in self.script(
+            "return [...document.querySelectorAll('#import-messages li')].map((item) => [item.className, "
+            "item.textContent])")]
 
     def download_rebuilt(self, archive):
         self.element("rebuilt-archives").find_element("css selector", f"li[data-archive='{archive}'] a").click()

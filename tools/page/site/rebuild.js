@@ -37,6 +37,12 @@ function say(list, text, kind) {
   byId(list).append(item);
 }
 
+// What the import is doing, in place of what it said before.
+function showWork(text) {
+  byId('import-messages').replaceChildren();
+  say('import-messages', text, 'work');
+}
+
 function clearOutcome() {
   byId('import-messages').replaceChildren();
   byId('rebuilt-archives').replaceChildren();
@@ -118,16 +124,22 @@ async function rebuildFrom(entries) {
     return;
   }
   try {
+    showWork('Reading the files given…');
     await layOutGiven(exportFilesAmong(entries));
   } catch (error) {
     removeTree(GIVEN_FOLDER);
+    clearOutcome();
     say('import-messages', error.message, 'refusal');
     return;
   }
   mark('read');
+  showWork('Rebuilding the archives…');
+  // The page shows that before the program takes its thread.
+  await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
   const outcome = JSON.parse(textFromProgram('qzgfxRebuildArchives', GIVEN_FOLDER, REBUILT_FOLDER));
   removeTree(GIVEN_FOLDER);
   mark('rebuilt');
+  clearOutcome();
   if (outcome.problem) say('import-messages', outcome.problem, 'refusal');
   if (!outcome.archives.some(({ rebuilt }) => rebuilt)) {
     showOutcome(outcome, []);
