@@ -25,6 +25,8 @@ const DROP_DEPTH = 8;
 const byId = (id) => document.getElementById(id);
 const rebuiltLinks = [];
 let options = null;
+let busy = false;
+let placing = null;
 
 function megabytes(bytes) {
   return `${Math.ceil(bytes / (1024 * 1024))} MB`;
@@ -116,6 +118,11 @@ function mark(step) {
 }
 
 async function rebuildFrom(entries) {
+  // One import at a time: the next is given once this one has put its archives in place.
+  if (busy) {
+    say('import-messages', 'An import is under way: give the next one when it is done.', 'refusal');
+    return;
+  }
   mark('given');
   clearOutcome();
   const why = options.allowed();
@@ -123,6 +130,15 @@ async function rebuildFrom(entries) {
     say('import-messages', why, 'refusal');
     return;
   }
+  busy = true;
+  try {
+    await rebuildGiven(entries);
+  } finally {
+    busy = false;
+  }
+}
+
+async function rebuildGiven(entries) {
   try {
     showWork('Reading the files given…');
     await layOutGiven(exportFilesAmong(entries));
@@ -146,13 +162,24 @@ async function rebuildFrom(entries) {
     return;
   }
   const keys = options.keysToShown();
-  options.openGame(async () => {
-    const placed = JSON.parse(textFromProgram('qzgfxPlaceRebuilt', REBUILT_FOLDER, GAME_FOLDER, KEPT_FOLDER));
-    if (!placed) throw new Error("The rebuilt archives cannot take the place of the game's: the page's memory is full.");
-    showOutcome(outcome, placed);
-    removeTree(REBUILT_FOLDER);
-    mark('placed');
-  }, false, keys);
+  // The import is done once its archives are in place, after the viewer
+  // that runs has ended, or once another game is opened in its stead.
+  await new Promise((resolve) => {
+    placing = resolve;
+    options.openGame(async () => {
+      try {
+        const placed = JSON.parse(textFromProgram('qzgfxPlaceRebuilt', REBUILT_FOLDER, GAME_FOLDER, KEPT_FOLDER));
+        if (!placed) {
+          throw new Error("The rebuilt archives cannot take the place of the game's: the page's memory is full.");
+        }
+        showOutcome(outcome, placed);
+        removeTree(REBUILT_FOLDER);
+        mark('placed');
+      } finally {
+        resolve();
+      }
+    }, false, keys);
+  });
 }
 
 function readEntries(reader) {
@@ -173,6 +200,7 @@ async function walkDropped(entry, prefix, depth, found) {
 
 // Another game's files are laid out: nothing rebuilt is of it.
 export function forgetRebuilt() {
+  placing?.();
   clearOutcome();
   removeTree(KEPT_FOLDER);
   removeTree(REBUILT_FOLDER);
