@@ -145,7 +145,7 @@ class SpriteToolsTest(PageTestCase):
 
     def rebuilt_items(self):
         return dict(self.script("return [...document.querySelectorAll('#rebuilt-archives li')]"
-                                ".map((item) => [item.dataset.archive, item.textContent])"))
+                                ".map((item) => [item.dataset.file.replace(/\\.FLX$/, ''), item.textContent])"))
 
     def wait_for_rebuilt(self, archives):
         self.wait_until(lambda: sorted(self.rebuilt_items()) == sorted(archives), f"the archives {archives} rebuilt")
@@ -158,7 +158,7 @@ class SpriteToolsTest(PageTestCase):
             "item.textContent])")]
 
     def download_rebuilt(self, archive):
-        self.element("rebuilt-archives").find_element("css selector", f"li[data-archive='{archive}'] a").click()
+        self.element("rebuilt-archives").find_element("css selector", f"li[data-file='{archive}.FLX'] a").click()
         name = f"{archive}.FLX"
         data = self.wait_for_downloads([name])[name]
         (self.downloads / name).unlink()

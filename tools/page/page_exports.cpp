@@ -56,11 +56,12 @@ const char* placeGameFiles(const char* folder) {
 
 int writeDemo(const char* folder) { return writeDemoGameFolder(folder, std::cerr) ? 0 : 1; }
 
-int exportSprites(const char* gameFolder, const char* zipPath) {
+int exportSprites(const char* gameFolder, const char* zipPath, bool withAseprite) {
   removeExport();
   std::ostringstream errors;
   sprites::Progress progress(errors, true);
-  const sprites::ExportRequest request{gameFolder, archivesThere(gameFolder), {}, kExportFolder / "sprites"};
+  sprites::ExportRequest request{gameFolder, archivesThere(gameFolder), {}, kExportFolder / "sprites"};
+  request.withAseprite = withAseprite;
   // A frame that an import would not bring back exactly is told; the rest
   // of the export is still worth its zip.
   const int status = sprites::exportSprites(request, progress, errors);
@@ -112,10 +113,11 @@ EMSCRIPTEN_KEEPALIVE const char* qzgfxPlaceGameFiles(const char* folder) {
 
 EMSCRIPTEN_KEEPALIVE int qzgfxWriteDemo(const char* folder) { return qzgfx::buttons::writeDemo(folder); }
 
-// What `qzgfx-sprites export --archive all` writes, as sprites/... in one zip,
-// of the archives the game has.
-EMSCRIPTEN_KEEPALIVE int qzgfxExportSprites(const char* gameFolder, const char* zipPath) {
-  return qzgfx::buttons::exportSprites(gameFolder, zipPath);
+// What `qzgfx-sprites export --archive all` writes (with --with-aseprite,
+// where withAseprite is not 0), as sprites/... in one zip, of the archives
+// the game has.
+EMSCRIPTEN_KEEPALIVE int qzgfxExportSprites(const char* gameFolder, const char* zipPath, int withAseprite) {
+  return qzgfx::buttons::exportSprites(gameFolder, zipPath, withAseprite != 0);
 }
 
 // The contact sheet of the archive whose file has this base name, in any case.

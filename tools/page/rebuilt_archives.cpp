@@ -1,15 +1,12 @@
 #include "rebuilt_archives.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <system_error>
 
 #include "archive/game_archives.h"
-#include "common/game_files.h"
 #include "common/text_case.h"
-#include "platform/input_file.h"
 #include "sprites/progress.h"
 #include "sprites/sprite_import.h"
 #include "zip_unpack.h"
@@ -19,8 +16,6 @@ namespace {
 
 constexpr std::string_view kManifestExtension = ".json";
 constexpr std::string_view kArchiveExtension = ".FLX";
-// Beside a kept archive: the game had none of that name.
-constexpr std::string_view kNoneKept = ".none";
 
 std::vector<std::filesystem::path> filesBelow(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> files;
@@ -99,29 +94,6 @@ ArchiveRebuilt rebuildArchive(const std::string& archive, const std::vector<std:
   return done;
 }
 
-bool sameBytes(const std::filesystem::path& one, const std::filesystem::path& other) {
-  std::error_code error;
-  if (std::filesystem::file_size(one, error) != std::filesystem::file_size(other, error) || error) return false;
-  const auto first = readWholeFile(one);
-  const auto second = readWholeFile(other);
-  return first && second && *first == *second;
-}
-
-// Where the viewer finds the archive in the game's folder, or where it would
-// find one put there: in the palette's folder, or else in STATIC.
-std::filesystem::path viewersArchive(std::string_view archive, const std::filesystem::path& gameFolder, bool& found) {
-  const std::string path = archivePath(archive);
-  if (const auto file = findGameFile(path, gameFolder)) {
-    found = true;
-    return *file;
-  }
-  found = false;
-  const auto palette = findGameFile(kPaletteGameName, gameFolder);
-  const std::filesystem::path folder =
-      palette ? palette->parent_path() : gameFolder / std::string(path.substr(0, path.find('\\')));
-  return folder / (std::string(archive) + std::string(kArchiveExtension));
-}
-
 }  // namespace
 
 RebuildOutcome rebuildArchives(const std::filesystem::path& given, const std::filesystem::path& rebuiltFolder) {
@@ -144,46 +116,6 @@ RebuildOutcome rebuildArchives(const std::filesystem::path& given, const std::fi
       outcome.archives.push_back(rebuildArchive(found->first, found->second, given, rebuiltFolder));
   }
   return outcome;
-}
-
-std::optional<std::vector<ArchivePlaced>> placeRebuiltArchives(const std::filesystem::path& rebuiltFolder,
-                                                               const std::filesystem::path& gameFolder,
-                                                               const std::filesystem::path& keptFolder) {
-  std::vector<ArchivePlaced> placed;
-  std::error_code error;
-  std::filesystem::create_directories(keptFolder, error);
-  for (const GameArchive& archive : kGameArchives) {
-    const std::filesystem::path rebuilt = rebuiltFile(rebuiltFolder, archive.name);
-    if (!std::filesystem::is_regular_file(rebuilt, error)) continue;
-    bool found = false;
-    const std::filesystem::path target = viewersArchive(archive.name, gameFolder, found);
-    const std::filesystem::path kept = rebuiltFile(keptFolder, archive.name);
-    const std::filesystem::path noneKept = kept.string() + std::string(kNoneKept);
-    // Files are moved, not copied: the page holds each in its memory.
-    if (!std::filesystem::exists(kept, error) && !std::filesystem::exists(noneKept, error)) {
-      if (found) {
-        std::filesystem::rename(target, kept, error);
-        if (error) return std::nullopt;
-      } else if (!std::ofstream(noneKept)) {
-        return std::nullopt;
-      }
-    }
-    std::filesystem::create_directories(target.parent_path(), error);
-    std::filesystem::rename(rebuilt, target, error);
-    if (error) return std::nullopt;
-    placed.push_back({std::string(archive.name), target, sameBytes(target, kept)});
-  }
-  return placed;
-}
-
-std::optional<std::filesystem::path> gamesOwnArchive(const std::string& archive,
-                                                     const std::filesystem::path& gameFolder,
-                                                     const std::filesystem::path& keptFolder) {
-  const std::filesystem::path kept = rebuiltFile(keptFolder, archive);
-  std::error_code error;
-  if (std::filesystem::is_regular_file(kept, error)) return kept;
-  if (std::filesystem::exists(kept.string() + std::string(kNoneKept), error)) return std::nullopt;
-  return findGameFile(archivePath(archive), gameFolder);
 }
 
 }  // namespace qzgfx::buttons

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,28 +30,5 @@ struct RebuildOutcome {
 // rebuiltFolder/QZSHAPES.FLX. The files are named in the messages by their
 // paths below given, as the user gave them.
 RebuildOutcome rebuildArchives(const std::filesystem::path& given, const std::filesystem::path& rebuiltFolder);
-
-struct ArchivePlaced {
-  std::string archive;
-  std::filesystem::path file;
-  // Whether it is byte for byte the archive the game had.
-  bool sameAsGame = false;
-};
-
-// Moves each archive rebuilt in rebuiltFolder into the game's folder in
-// place of the game's own, where the viewer finds it (or into the game's
-// STATIC folder where the game has none). The first time an archive of the
-// game is replaced its own is moved into keptFolder, so that each later
-// import is compared with what the game had. Nothing where an archive
-// cannot be put in place.
-std::optional<std::vector<ArchivePlaced>> placeRebuiltArchives(const std::filesystem::path& rebuiltFolder,
-                                                               const std::filesystem::path& gameFolder,
-                                                               const std::filesystem::path& keptFolder);
-
-// The game's own archive, as kept when an import replaced it, or as the game
-// folder holds it where none was replaced; nothing where the game has none.
-std::optional<std::filesystem::path> gamesOwnArchive(const std::string& archive,
-                                                     const std::filesystem::path& gameFolder,
-                                                     const std::filesystem::path& keptFolder);
 
 }  // namespace qzgfx::buttons

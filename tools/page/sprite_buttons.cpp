@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -13,7 +14,12 @@
 #include "common/game_files.h"
 #include "game_intake.h"
 #include "page_messages.h"
+#include "image/palette_files.h"
+#include "kept_game.h"
 #include "rebuilt_archives.h"
+#include "sprites/archive_diff.h"
+#include "sprites/palette_export.h"
+#include "sprites/sprite_atlas.h"
 #include "sprites/progress.h"
 #include "sprites/sprite_animation.h"
 #include "zip_folder.h"
@@ -27,8 +33,11 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Where the animations are made before they go into their zip.
+// Where the animations and the atlas are made before they go into their
+// zips, and where the game as it was opened is laid out for a comparison.
 const std::filesystem::path kAnimationsFolder = "/tmp/qzgfx-animations";
+const std::filesystem::path kAtlasFolder = "/tmp/qzgfx-atlas";
+const std::filesystem::path kGamesOwnFolder = "/tmp/qzgfx-games-own";
 
 const char* heldText(std::string text) {
   static std::string held;
@@ -62,14 +71,104 @@ std::string rebuild(const char* given, const char* rebuiltFolder) {
   return Json{{"problem", outcome.problem}, {"archives", archives}}.dump();
 }
 
-std::string placeRebuilt(const char* rebuiltFolder, const char* gameFolder, const char* keptFolder) {
-  const auto placed = placeRebuiltArchives(rebuiltFolder, gameFolder, keptFolder);
+std::string placeMade(const char* madeFolder, const char* gameFolder, const char* keptFolder) {
+  const auto placed = placeInGame(madeFolder, gameFolder, keptFolder);
   if (!placed) return "null";
-  Json archives = Json::array();
-  for (const ArchivePlaced& archive : *placed)
-    archives.push_back(
-        {{"archive", archive.archive}, {"file", archive.file.string()}, {"sameAsGame", archive.sameAsGame}});
-  return archives.dump();
+  Json files = Json::array();
+  for (const FilePlaced& file : *placed)
+    files.push_back({{"name", file.name}, {"file", file.file.string()}, {"sameAsGame", file.sameAsGame}});
+  return files.dump();
+}
+
+int writePaletteFile(const char* gameFolder, const char* formatName, const char* path) {
+  const auto format = paletteFormatNamed(formatName);
+  if (!format) {
+    std::cerr << "The page writes no palette of the format " << formatName << '\n';
+    return 1;
+  }
+  std::ostringstream errors;
+  sprites::Progress quiet(errors, true);
+  const int status = sprites::writePalette({gameFolder, *format, {}, path}, quiet, errors);
+  tellPage(errors.str(), {std::string(gameFolder) + "/"});
+  return status;
+}
+
+// An edited palette made into the game's palette file, madeFolder/QZPAL.PAL,
+// as `palette --into` makes it, its format taken from its name.
+std::string paletteInto(const char* gameFolder, const char* edited, const char* madeFolder) {
+  const std::filesystem::path editedPath = edited;
+  const std::string name = editedPath.filename().string();
+  const auto format = paletteFormatOf(editedPath);
+  if (!format) {
+    return Json{{"made", false},
+                {"messages", messagesJson({{false, name + " is not a palette the page reads: it reads GIMP's .gpl, "
+                                                         "JASC's .pal, Adobe's .act, .hex and swatch .png files."}})}}
+        .dump();
+  }
+  std::error_code error;
+  std::filesystem::remove_all(madeFolder, error);
+  std::filesystem::create_directories(madeFolder, error);
+  const std::string paletteName(kPaletteGameName.substr(kPaletteGameName.rfind('\\') + 1));
+  std::ostringstream errors;
+  sprites::Progress quiet(errors, true);
+  const bool made = sprites::writePaletteInto({gameFolder, editedPath, *format,
+                                               std::filesystem::path(madeFolder) / paletteName, true},
+                                              quiet, errors) == 0;
+  const auto messages = pageMessages(errors.str(), {editedPath.parent_path().string() + "/",
+                                                    std::string(madeFolder) + "/", std::string(gameFolder) + "/"});
+  return Json{{"made", made}, {"messages", messagesJson(messages)}}.dump();
+}
+
+// The atlas of one archive, as `atlas --archive A --format LAYOUT
+// QZSHAPES.png` writes it, in one zip: QZSHAPES.png and QZSHAPES.json, or
+// its pages QZSHAPES-1.png, QZSHAPES-1.json, ...
+int writeAtlasZip(const char* gameFolder, const char* archive, const char* layoutName, const char* zipPath) {
+  const auto layout = std::find(sprites::kAtlasLayoutNames.begin(), sprites::kAtlasLayoutNames.end(), layoutName);
+  if (layout == sprites::kAtlasLayoutNames.end()) {
+    std::cerr << "The page writes no atlas of the layout " << layoutName << '\n';
+    return 1;
+  }
+  std::error_code error;
+  std::filesystem::remove_all(kAtlasFolder, error);
+  std::filesystem::create_directories(kAtlasFolder, error);
+  sprites::AtlasRequest request;
+  request.gameFolder = gameFolder;
+  request.archives = {archive};
+  request.output = kAtlasFolder / (std::string(archive) + ".png");
+  request.layout = static_cast<sprites::AtlasLayout>(layout - sprites::kAtlasLayoutNames.begin());
+  std::ostringstream errors;
+  sprites::Progress quiet(errors, true);
+  bool done = sprites::writeAtlas(request, quiet, errors) == 0;
+  tellPage(errors.str(), {std::string(gameFolder) + "/", kAtlasFolder.string() + "/"});
+  done = done && zipFolder(kAtlasFolder, zipPath);
+  std::filesystem::remove_all(kAtlasFolder, error);
+  return done ? 0 : 1;
+}
+
+// The game as it was opened against the game as it is now, as `diff OWN
+// NOW --pictures DIR` compares them: the report, and in picturesFolder a
+// picture of each changed frame, QZSHAPES/0005_02.png.
+std::string diffWithOwn(const char* gameFolder, const char* keptFolder, const char* picturesFolder) {
+  std::error_code error;
+  std::filesystem::remove_all(picturesFolder, error);
+  if (!layOutGamesOwn(gameFolder, keptFolder, kGamesOwnFolder)) {
+    return Json{{"status", sprites::kDiffFailed},
+                {"report", ""},
+                {"messages", messagesJson({{false, "The game as it was opened cannot be laid out in the page's memory."}})}}
+        .dump();
+  }
+  sprites::DiffRequest request;
+  request.oldPath = kGamesOwnFolder;
+  request.newPath = gameFolder;
+  request.pictures = picturesFolder;
+  std::ostringstream report;
+  std::ostringstream errors;
+  sprites::Progress quiet(errors, true);
+  const int status = sprites::diffArchives(request, quiet, report, errors);
+  std::filesystem::remove_all(kGamesOwnFolder, error);
+  const auto messages = pageMessages(
+      errors.str(), {kGamesOwnFolder.string() + "/", std::string(gameFolder) + "/", std::string(picturesFolder) + "/"});
+  return Json{{"status", status}, {"report", report.str()}, {"messages", messagesJson(messages)}}.dump();
 }
 
 // The animation of one entry, as `anim --archive A --entries N-N` writes
@@ -124,12 +223,35 @@ EMSCRIPTEN_KEEPALIVE const char* qzgfxRebuildArchives(const char* given, const c
   return qzgfx::buttons::heldText(qzgfx::buttons::rebuild(given, rebuiltFolder));
 }
 
-// The rebuilt archives put into the game's folder, as JSON: [{"archive":
-// "QZSHAPES", "file": where it went, "sameAsGame": false}], or null where
-// one cannot be put there.
-EMSCRIPTEN_KEEPALIVE const char* qzgfxPlaceRebuilt(const char* rebuiltFolder, const char* gameFolder,
-                                                   const char* keptFolder) {
-  return qzgfx::buttons::heldText(qzgfx::buttons::placeRebuilt(rebuiltFolder, gameFolder, keptFolder));
+// The game's files made in madeFolder (rebuilt archives, a palette) put
+// into the game's folder, as JSON: [{"name": "QZSHAPES.FLX", "file": where
+// it went, "sameAsGame": false}], or null where one cannot be put there.
+EMSCRIPTEN_KEEPALIVE const char* qzgfxPlaceInGame(const char* madeFolder, const char* gameFolder,
+                                                  const char* keptFolder) {
+  return qzgfx::buttons::heldText(qzgfx::buttons::placeMade(madeFolder, gameFolder, keptFolder));
+}
+
+// The game palette as `palette --format FORMAT PATH` writes it.
+EMSCRIPTEN_KEEPALIVE int qzgfxWritePalette(const char* gameFolder, const char* format, const char* path) {
+  return qzgfx::buttons::writePaletteFile(gameFolder, format, path);
+}
+
+// An edited palette made into madeFolder/QZPAL.PAL, as JSON: {"made": true,
+// "messages": [...]}.
+EMSCRIPTEN_KEEPALIVE const char* qzgfxPaletteInto(const char* gameFolder, const char* edited, const char* madeFolder) {
+  return qzgfx::buttons::heldText(qzgfx::buttons::paletteInto(gameFolder, edited, madeFolder));
+}
+
+EMSCRIPTEN_KEEPALIVE int qzgfxWriteAtlas(const char* gameFolder, const char* archive, const char* layout,
+                                         const char* zipPath) {
+  return qzgfx::buttons::writeAtlasZip(gameFolder, archive, layout, zipPath);
+}
+
+// The comparison, as JSON: {"status": 0 the same, 1 differ, 2 failed,
+// "report": the text, "messages": [...]}.
+EMSCRIPTEN_KEEPALIVE const char* qzgfxDiffWithOwn(const char* gameFolder, const char* keptFolder,
+                                                  const char* picturesFolder) {
+  return qzgfx::buttons::heldText(qzgfx::buttons::diffWithOwn(gameFolder, keptFolder, picturesFolder));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* qzgfxAnimateEntry(const char* gameFolder, const char* archive, int entry,

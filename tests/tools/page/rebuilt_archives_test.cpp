@@ -126,46 +126,6 @@ TEST_F(RebuiltArchivesTest, NothingIsTriedWithoutAManifestOrWithARefusedZip) {
   EXPECT_TRUE(outcome.archives.empty());
 }
 
-// The rebuilt archives go where the viewer finds the game's own, in any
-// case, or beside the palette where the game has none; the game's own is
-// kept from the first time, so that each import is compared with it.
-// Nothing is left behind in the folder of those rebuilt.
-TEST(PlaceRebuiltArchivesTest, TakeThePlaceOfTheGamesOwnAndKeepThem) {
-  GameFolder game;
-  game.writeFile("static/qzpal.pal", {1});
-  game.writeFile("static/QzShapes.Flx", {'o', 'w', 'n'});
-  game.writeFile("static/QZFONTS.FLX", {'f'});
-  GameFolder work;
-  work.writeFile("rebuilt/QZSHAPES.FLX", {'n', 'e', 'w'});
-  work.writeFile("rebuilt/QZGUMPS.FLX", {'g'});
-  const auto kept = work.path() / "kept";
-
-  const auto placed = placeRebuiltArchives(work.path() / "rebuilt", game.path(), kept);
-
-  ASSERT_TRUE(placed);
-  ASSERT_EQ(placed->size(), 2u);
-  EXPECT_EQ((*placed)[0].archive, "QZSHAPES");
-  EXPECT_EQ((*placed)[0].file, game.path() / "static" / "QzShapes.Flx");
-  EXPECT_EQ((*placed)[1].file, game.path() / "static" / "QZGUMPS.FLX");
-  EXPECT_FALSE((*placed)[0].sameAsGame);
-  EXPECT_EQ((*placed)[1].archive, "QZGUMPS");
-  EXPECT_FALSE((*placed)[1].sameAsGame);
-  EXPECT_EQ(game.readFile("static/QzShapes.Flx"), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
-  EXPECT_EQ(game.readFile("static/QZGUMPS.FLX"), std::vector<std::uint8_t>{'g'});
-  EXPECT_FALSE(std::filesystem::exists(game.path() / "static" / "QZSHAPES.FLX"));
-  EXPECT_EQ(gamesOwnArchive("QZSHAPES", game.path(), kept), kept / "QZSHAPES.FLX");
-  EXPECT_EQ(gamesOwnArchive("QZGUMPS", game.path(), kept), std::nullopt);
-  EXPECT_EQ(gamesOwnArchive("QZFONTS", game.path(), kept), game.path() / "static" / "QZFONTS.FLX");
-
-  work.writeFile("again/QZSHAPES.FLX", {'o', 'w', 'n'});
-  const auto again = placeRebuiltArchives(work.path() / "again", game.path(), kept);
-  ASSERT_TRUE(again);
-  ASSERT_EQ(again->size(), 1u);
-  EXPECT_TRUE((*again)[0].sameAsGame);
-  EXPECT_EQ(work.readFile("kept/QZSHAPES.FLX"), (std::vector<std::uint8_t>{'o', 'w', 'n'}));
-  EXPECT_TRUE(std::filesystem::is_empty(work.path() / "rebuilt"));
-}
-
 struct EngineLines {
   const char* name;
   std::string lines;

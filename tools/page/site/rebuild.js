@@ -11,9 +11,9 @@ import { GAME_FOLDER, chosenFiles, removeTree } from './intake.js';
 // the game's own archives are kept once an import has taken their place.
 const GIVEN_FOLDER = '/tmp/qzgfx-given-export';
 const REBUILT_FOLDER = '/tmp/qzgfx-rebuilt';
-const KEPT_FOLDER = '/tmp/qzgfx-game-archives';
+export const KEPT_FOLDER = '/tmp/qzgfx-game-files';
 // Of what is given only the kinds of file an export holds are read.
-const EXPORT_FILE = /\.(json|png|zip)$/i;
+const EXPORT_FILE = /\.(json|png|aseprite|ase|zip)$/i;
 // The page holds what is given in its memory, as it holds what a zip
 // unpacks to (tools/page/zip_unpack.h).
 const MOST_GIVEN_BYTES = 512 * 1024 * 1024;
@@ -91,24 +91,31 @@ async function layOutGiven(entries) {
   }
 }
 
-// The archives rebuilt, offered under their own names, and what the import said.
-function showOutcome(outcome, placed) {
-  for (const { archive, rebuilt, messages } of outcome.archives) {
-    const name = `${archive}.FLX`;
-    if (!rebuilt) say('import-messages', `${name} was not rebuilt:`, 'refusal');
-    for (const { warning, text } of messages) say('import-messages', text, warning ? 'warning' : 'refusal');
-    const done = placed.find((item) => item.archive === archive);
-    if (!done) continue;
-    const url = URL.createObjectURL(new Blob([files().readFile(done.file)], { type: 'application/octet-stream' }));
-    rebuiltLinks.push(url);
+// Each file put in the game's place (placed, as qzgfxPlaceInGame gives
+// them) offered under its own name, in the list of that id; the links'
+// addresses go into links, for their owner to let go.
+export function showPlaced(placed, list, links) {
+  for (const { name, file, sameAsGame } of placed) {
+    const url = URL.createObjectURL(new Blob([files().readFile(file)], { type: 'application/octet-stream' }));
+    links.push(url);
     const link = document.createElement('a');
     link.href = url;
     link.download = name;
     link.textContent = name;
     const item = document.createElement('li');
-    item.dataset.archive = archive;
-    item.append(link, done.sameAsGame ? ', byte for byte the game\'s own' : ', shown in place of the game\'s');
-    byId('rebuilt-archives').append(item);
+    item.dataset.file = name;
+    item.append(link, sameAsGame ? ', byte for byte the game\'s own' : ', shown in place of the game\'s');
+    byId(list).append(item);
+  }
+}
+
+// What the import said of each archive, and those rebuilt offered under their own names.
+function showOutcome(outcome, placed) {
+  for (const { archive, rebuilt, messages } of outcome.archives) {
+    if (!rebuilt) say('import-messages', `${archive}.FLX was not rebuilt:`, 'refusal');
+    for (const { warning, text } of messages) say('import-messages', text, warning ? 'warning' : 'refusal');
+    const done = placed.find(({ name }) => name === `${archive}.FLX`);
+    if (done) showPlaced([done], 'rebuilt-archives', rebuiltLinks);
   }
 }
 
@@ -168,7 +175,7 @@ async function rebuildGiven(entries) {
     placing = resolve;
     options.openGame(async () => {
       try {
-        const placed = JSON.parse(textFromProgram('qzgfxPlaceRebuilt', REBUILT_FOLDER, GAME_FOLDER, KEPT_FOLDER));
+        const placed = JSON.parse(textFromProgram('qzgfxPlaceInGame', REBUILT_FOLDER, GAME_FOLDER, KEPT_FOLDER));
         if (!placed) {
           throw new Error("The rebuilt archives cannot take the place of the game's: the page's memory is full.");
         }

@@ -1,12 +1,15 @@
 // The sprite tool on the page, in a section of its own: an edited export
 // taken back and built into archives that the viewer shows in place of the
-// game's (rebuild.js), and the animations (animation.js). Each control
+// game's (rebuild.js), the animations (animation.js), and the palette, the
+// atlas, the Aseprite files and the comparison with the game's own
+// (formats.js). Each control
 // whose work cannot be done is disabled and says why, in the page's words;
 // so are the exports of downloads.js.
 
 import { textFromProgram } from './bridge.js';
 import { GAME_FOLDER } from './intake.js';
 import { animateShownEntry, forgetAnimation, offerAnimations } from './animation.js';
+import { forgetComparison, forgetMade, offerFormats } from './formats.js';
 import { forgetRebuilt, offerRebuild, rebuildFromDrop } from './rebuild.js';
 
 const byId = (id) => document.getElementById(id);
@@ -38,10 +41,20 @@ function whyNoExport() {
   return '';
 }
 
-// The sheet is of the archive shown, or of the one the viewer opens first.
+// The sheet and the atlas are of the archive shown, or of the one the
+// viewer opens first.
+const shownArchive = () => game.shown?.archive ?? game.archives[0]?.name;
+
 function whyNoSheet() {
-  const archive = game.shown?.archive ?? game.archives[0]?.name;
+  const archive = shownArchive();
   return whyNoExport() || (archiveThere(archive) ? '' : `The game has no STATIC\\${archive}.FLX.`);
+}
+
+// An edited palette is made from the game's own.
+function whyNoPalette() {
+  if (!game.open) return NO_GAME;
+  if (!game.paletteThere) return 'The game has no STATIC\\QZPAL.PAL to take the colours of.';
+  return '';
 }
 
 function whyNoImport() {
@@ -74,6 +87,10 @@ function showAllowed() {
   allow([['choose-import-files', whyNoImport()], ['import-files', whyNoImport()],
     ['choose-import-folder', whyNoImport()], ['import-folder', whyNoImport()],
     ['export-animations', whyNoExport()]], 'sprite-tools-why');
+  allow([['palette-format', whyNoPalette()], ['export-palette', whyNoPalette()],
+    ['choose-palette-into', whyNoPalette()], ['palette-into', whyNoPalette()]], 'palette-why');
+  allow([['atlas-layout', whyNoSheet()], ['export-atlas', whyNoSheet()], ['export-aseprite', whyNoExport()],
+    ['compare', whyNoExport()]], 'formats-why');
 }
 
 // ---- What the page and the viewer tell.
@@ -99,7 +116,10 @@ export function showGameState(open) {
 export function gameLaidOut(isNew) {
   if (isNew) {
     forgetRebuilt();
+    forgetMade();
     game.shown = null;
+  } else {
+    forgetComparison();
   }
   forgetAnimation();
   readGameFiles();
@@ -131,5 +151,8 @@ export function takeDrop(transfer) {
 export function offerSpriteTools({ openGame, started, done }) {
   offerRebuild({ openGame, keysToShown, allowed: whyNoImport });
   offerAnimations({ started, done });
+  offerFormats({
+    started, done, openGame, keysToShown, shownArchive, shown: () => game.shown, allowed: whyNoPalette,
+  });
   showAllowed();
 }
