@@ -88,7 +88,7 @@ async function paletteInto(file) {
     return;
   }
   // The viewer starts again on the new palette, at the frame it showed.
-  options.openGame(() => {
+  options.openGame(async () => {
     const placed = JSON.parse(textFromProgram('qzgfxPlaceInGame', MADE_FOLDER, GAME_FOLDER, KEPT_FOLDER));
     removeTree(MADE_FOLDER);
     if (!placed) {
