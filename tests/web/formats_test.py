@@ -206,6 +206,57 @@ class FormatsTest(PageTestCase):
         self.assertEqual(base64.b64decode(self.browser.execute_async_script(PICTURE_BYTES)),
                          (work / "pictures" / name).read_bytes())
 
+        # The picture follows the frame shown: none for a frame that draws
+        # the same, the tool's for the frame moved.
+        self.press(["Left"])
+        self.wait_until(lambda: not self.script("return document.querySelector('#diff-pictures img')"),
+                        "no picture of a frame that draws the same")
+        self.assertFalse((work / "pictures" / f"QZSHAPES/{entry:04d}_{frame - 1:02d}.png").exists())
+        self.press(["F2", "type:2", "Enter", "F3", "type:1", "Enter"])
+        self.wait_until(lambda: self.script("return document.querySelector('#diff-pictures img')?.dataset.picture")
+                        == "QZSHAPES/0002_01.png", "the picture of the frame moved")
+        self.assertEqual(base64.b64decode(self.browser.execute_async_script(PICTURE_BYTES)),
+                         (work / "pictures" / "QZSHAPES/0002_01.png").read_bytes())
+
+    def test_a_control_that_cannot_do_its_work_is_disabled_and_says_why_in_the_pages_words(self):
+        controls = ("palette-format", "export-palette", "choose-palette-into", "atlas-layout", "export-atlas",
+                    "export-aseprite", "compare")
+        for control in controls:
+            self.assertFalse(self.element(control).is_enabled(), control)
+        self.assertEqual(self.element("palette-why").text, "Open a game first.")
+        self.assertEqual(self.element("formats-why").text, "Open a game first.")
+
+        # A game without its gumps, given the demo's export: the gumps are
+        # rebuilt, and the comparison says why it cannot be made.
+        demo = self.demo_folder()
+        work = self.work_folder()
+        export(demo, work / "sprites")
+        game = self.demo_folder()
+        (game / "STATIC" / "QZGUMPS.FLX").unlink()
+        self.open_folder(game)
+        for control in controls:
+            self.assertTrue(self.element(control).is_enabled(), control)
+        self.element("import-folder").send_keys(str(work / "sprites"))
+        self.wait_until(lambda: len(self.script("return document.querySelectorAll('#rebuilt-archives li')")) == 3,
+                        "the archives rebuilt")
+        self.wait_for_state("running")
+        self.element("compare").click()
+        self.assertEqual(self.messages("diff-messages"), [
+            ("refusal", "The game had no STATIC\\QZGUMPS.FLX when it was opened, so nothing is compared.")])
+
+        # A game without its palette: there are no colours to write or take.
+        self.browser.refresh()
+        self.wait_for_state("waiting")
+        game = self.demo_folder()
+        (game / "STATIC" / "QZPAL.PAL").unlink()
+        self.give_files(sorted((game / "STATIC").iterdir()))
+        self.wait_for_state("ended", "1")
+        for control in ("palette-format", "export-palette", "choose-palette-into", "export-atlas", "compare"):
+            self.assertFalse(self.element(control).is_enabled(), control)
+        self.assertEqual(self.element("palette-why").text, "The game has no STATIC\\QZPAL.PAL to take the colours of.")
+        self.assertEqual(self.element("choose-palette-into").get_attribute("title"),
+                         "The game has no STATIC\\QZPAL.PAL to take the colours of.")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -157,6 +157,16 @@ std::string diffWithOwn(const char* gameFolder, const char* keptFolder, const ch
                 {"messages", messagesJson({{false, "The game as it was opened cannot be laid out in the page's memory."}})}}
         .dump();
   }
+  // Two games' folders are compared archive by archive, all three of them.
+  for (const GameArchive& archive : kGameArchives) {
+    const std::string path = archivePath(archive);
+    const bool hadIt = findGameFile(path, kGamesOwnFolder).has_value();
+    if (hadIt && findGameFile(path, gameFolder)) continue;
+    std::filesystem::remove_all(kGamesOwnFolder, error);
+    const std::string why = hadIt ? "The game has no " + path + " now, so nothing is compared."
+                                  : "The game had no " + path + " when it was opened, so nothing is compared.";
+    return Json{{"status", sprites::kDiffFailed}, {"report", ""}, {"messages", messagesJson({{false, why}})}}.dump();
+  }
   sprites::DiffRequest request;
   request.oldPath = kGamesOwnFolder;
   request.newPath = gameFolder;

@@ -22,6 +22,8 @@ const TYPES = { png: 'image/png', zip: 'application/zip' };
 const byId = (id) => document.getElementById(id);
 let options = null;
 let pictureLinks = [];
+let compared = false;
+let pictured = '';
 const paletteLinks = [];
 
 function say(list, text, kind) {
@@ -114,15 +116,19 @@ function exportWithAseprite() {
 // ---- The game as it is against the game as it was opened.
 
 function forgetPictures() {
+  pictured = '';
   for (const url of pictureLinks) URL.revokeObjectURL(url);
   pictureLinks = [];
   byId('diff-pictures').replaceChildren();
 }
 
 // The picture of the frame shown, as `diff --pictures` names it:
-// QZSHAPES/0005_02.png, where that frame changed.
+// QZSHAPES/0005_02.png, where that frame changed; the pictures stay in the
+// page's memory while the comparison is shown.
 function showPictureOf(shown) {
+  forgetPictures();
   if (!shown) return;
+  pictured = `${shown.archive} ${shown.entry} ${shown.frame}`;
   const name = `${String(shown.entry).padStart(4, '0')}_${String(shown.frame).padStart(2, '0')}.png`;
   const path = `${PICTURES_FOLDER}/${shown.archive}/${name}`;
   if (!files().analyzePath(path).exists) return;
@@ -137,8 +143,7 @@ function showPictureOf(shown) {
 }
 
 function compare() {
-  byId('diff-messages').replaceChildren();
-  forgetPictures();
+  forgetComparison();
   options.started();
   const outcome = JSON.parse(textFromProgram('qzgfxDiffWithOwn', GAME_FOLDER, KEPT_FOLDER, PICTURES_FOLDER));
   options.done();
@@ -147,8 +152,13 @@ function compare() {
   report.textContent = outcome.status === 0 ? 'The game draws as it did when it was opened.' : outcome.report;
   report.dataset.status = outcome.status;
   report.hidden = false;
+  compared = outcome.status === 1;
   showPictureOf(options.shown());
-  removeTree(PICTURES_FOLDER);
+}
+
+// The viewer shows another frame: the comparison's picture is of it.
+export function comparisonFollows(shown) {
+  if (compared && pictured !== `${shown.archive} ${shown.entry} ${shown.frame}`) showPictureOf(shown);
 }
 
 // Another game's files are laid out: nothing made is of it.
@@ -159,6 +169,8 @@ export function forgetMade() {
 
 // The game's files changed: what was compared is not of them.
 export function forgetComparison() {
+  compared = false;
+  removeTree(PICTURES_FOLDER);
   forgetPictures();
   byId('diff-messages').replaceChildren();
   byId('diff-report').replaceChildren();

@@ -9,7 +9,7 @@
 import { textFromProgram } from './bridge.js';
 import { GAME_FOLDER } from './intake.js';
 import { animateShownEntry, forgetAnimation, offerAnimations } from './animation.js';
-import { forgetComparison, forgetMade, offerFormats } from './formats.js';
+import { comparisonFollows, forgetComparison, forgetMade, offerFormats } from './formats.js';
 import { forgetRebuilt, offerRebuild, rebuildFromDrop } from './rebuild.js';
 
 const byId = (id) => document.getElementById(id);
@@ -102,6 +102,7 @@ export const spriteCalls = {
     game.shown = { archive, entry, frame };
     if (archiveChanged) showAllowed();
     animateShownEntry(game.shown);
+    comparisonFollows(game.shown);
   },
 };
 
