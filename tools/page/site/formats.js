@@ -17,6 +17,7 @@ const PICTURES_FOLDER = '/tmp/qzgfx-diff-pictures';
 // The name each format is downloaded under: a JASC palette is a .pal, which
 // is not the game's own QZPAL.PAL.
 const PALETTE_FILES = { gpl: 'palette.gpl', jasc: 'palette.pal', act: 'palette.act', hex: 'palette.hex', png: 'palette.png' };
+const MOST_SCALE = 4;
 const TYPES = { png: 'image/png', zip: 'application/zip' };
 
 const byId = (id) => document.getElementById(id);
@@ -135,6 +136,12 @@ function showPictureOf(shown) {
   const url = URL.createObjectURL(new Blob([files().readFile(path)], { type: 'image/png' }));
   pictureLinks.push(url);
   const picture = document.createElement('img');
+  // As large as the side panel holds it, by whole pixels, up to four times.
+  picture.onload = () => {
+    const room = byId('diff-pictures').clientWidth;
+    const scale = Math.max(1, Math.min(MOST_SCALE, Math.floor(room / picture.naturalWidth)));
+    picture.style.width = `${picture.naturalWidth * scale}px`;
+  };
   picture.src = url;
   picture.alt = `Frame ${shown.frame} of type ${shown.entry} of ${shown.archive}: as the game had it, as it is now, `
                 + 'and where they differ';
