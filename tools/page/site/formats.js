@@ -24,6 +24,8 @@ const byId = (id) => document.getElementById(id);
 let options = null;
 let pictureLinks = [];
 let compared = false;
+// Whether an edited palette waits for the viewer to end to take its place.
+let placingPalette = false;
 let pictured = '';
 const paletteLinks = [];
 
@@ -65,13 +67,9 @@ function forgetPalette() {
   for (const url of paletteLinks.splice(0)) URL.revokeObjectURL(url);
 }
 
-async function paletteInto(file) {
-  forgetPalette();
-  const why = options.allowed();
-  if (why) {
-    say('palette-messages', why, 'refusal');
-    return;
-  }
+// The edited palette made into the game's QZPAL.PAL; true once it is handed
+// to the viewer's next start, which puts it in place.
+async function makePalette(file) {
   removeTree(GIVEN_PALETTE_FOLDER);
   files().mkdirTree(GIVEN_PALETTE_FOLDER);
   // The name says the format; a name of the user's own is kept to one part.
@@ -80,7 +78,7 @@ async function paletteInto(file) {
     files().writeFile(given, new Uint8Array(await file.arrayBuffer()));
   } catch (error) {
     say('palette-messages', `${file.name} cannot be read: ${error.message}`, 'refusal');
-    return;
+    return false;
   }
   const outcome = JSON.parse(textFromProgram('qzgfxPaletteInto', GAME_FOLDER, given, MADE_FOLDER));
   removeTree(GIVEN_PALETTE_FOLDER);
@@ -88,10 +86,11 @@ async function paletteInto(file) {
   if (!outcome.made) {
     say('palette-messages', 'The game\'s palette is as it was.', 'refusal');
     removeTree(MADE_FOLDER);
-    return;
+    return false;
   }
   // The viewer starts again on the new palette, at the frame it showed.
   options.openGame(async () => {
+    placingPalette = false;
     const placed = JSON.parse(textFromProgram('qzgfxPlaceInGame', MADE_FOLDER, GAME_FOLDER, KEPT_FOLDER));
     removeTree(MADE_FOLDER);
     if (!placed) {
@@ -100,6 +99,28 @@ async function paletteInto(file) {
     }
     showPlaced(placed, 'palette-messages', paletteLinks);
   }, false, options.keysToShown());
+  return true;
+}
+
+async function paletteInto(file) {
+  if (placingPalette) {
+    say('palette-messages', 'A palette is being put in place: give the next one when it is done.', 'refusal');
+    return;
+  }
+  forgetPalette();
+  const why = options.allowed();
+  if (why) {
+    say('palette-messages', why, 'refusal');
+    return;
+  }
+  // From here until it is in place an import waits.
+  placingPalette = true;
+  let handedOver = false;
+  try {
+    handedOver = await makePalette(file);
+  } finally {
+    if (!handedOver) placingPalette = false;
+  }
 }
 
 // ---- The atlas and the Aseprite files.
@@ -170,8 +191,15 @@ export function comparisonFollows(shown) {
 
 // Another game's files are laid out: nothing made is of it.
 export function forgetMade() {
+  placingPalette = false;
+  removeTree(MADE_FOLDER);
   forgetPalette();
   forgetComparison();
+}
+
+// Why an import must wait, or ''.
+export function paletteUnderWay() {
+  return placingPalette ? 'A palette is being put in place: give the sprites when it is done.' : '';
 }
 
 // The game's files changed: what was compared is not of them.

@@ -205,6 +205,11 @@ async function walkDropped(entry, prefix, depth, found) {
   }
 }
 
+// Why another change of the game's files must wait, or ''.
+export function importUnderWay() {
+  return busy ? 'An import is under way: give the palette when it is done.' : '';
+}
+
 // Another game's files are laid out: nothing rebuilt is of it.
 export function forgetRebuilt() {
   placing?.();

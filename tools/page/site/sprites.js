@@ -9,8 +9,8 @@
 import { textFromProgram } from './bridge.js';
 import { GAME_FOLDER } from './intake.js';
 import { animateShownEntry, forgetAnimation, offerAnimations } from './animation.js';
-import { comparisonFollows, forgetComparison, forgetMade, offerFormats } from './formats.js';
-import { forgetRebuilt, offerRebuild, rebuildFromDrop } from './rebuild.js';
+import { comparisonFollows, forgetComparison, forgetMade, offerFormats, paletteUnderWay } from './formats.js';
+import { forgetRebuilt, importUnderWay, offerRebuild, rebuildFromDrop } from './rebuild.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -150,10 +150,13 @@ export function takeDrop(transfer) {
 // Sets up the section's controls; openGame(layOut, isNew, keys) runs the
 // viewer on the files that layOut puts in place.
 export function offerSpriteTools({ openGame, started, done }) {
-  offerRebuild({ openGame, keysToShown, allowed: whyNoImport });
+  // One change of the game's files at a time: each waits for the viewer
+  // to end before it takes the game's place.
+  offerRebuild({ openGame, keysToShown, allowed: () => whyNoImport() || paletteUnderWay() });
   offerAnimations({ started, done });
   offerFormats({
-    started, done, openGame, keysToShown, shownArchive, shown: () => game.shown, allowed: whyNoPalette,
+    started, done, openGame, keysToShown, shownArchive, shown: () => game.shown,
+    allowed: () => whyNoPalette() || importUnderWay(),
   });
   showAllowed();
 }
