@@ -13,15 +13,15 @@
 #include "archive/game_archives.h"
 #include "common/game_files.h"
 #include "game_intake.h"
-#include "page_messages.h"
 #include "image/palette_files.h"
 #include "kept_game.h"
+#include "page_messages.h"
 #include "rebuilt_archives.h"
 #include "sprites/archive_diff.h"
 #include "sprites/palette_export.h"
-#include "sprites/sprite_atlas.h"
 #include "sprites/progress.h"
 #include "sprites/sprite_animation.h"
+#include "sprites/sprite_atlas.h"
 #include "zip_folder.h"
 
 // What the page's sprite tools ask of the program: the game's files there
@@ -102,7 +102,7 @@ std::string paletteInto(const char* gameFolder, const char* edited, const char* 
   if (!format) {
     return Json{{"made", false},
                 {"messages", messagesJson({{false, name + " is not a palette the page reads: it reads GIMP's .gpl, "
-                                                         "JASC's .pal, Adobe's .act, .hex and swatch .png files."}})}}
+                                                          "JASC's .pal, Adobe's .act, .hex and swatch .png files."}})}}
         .dump();
   }
   std::error_code error;
@@ -111,9 +111,9 @@ std::string paletteInto(const char* gameFolder, const char* edited, const char* 
   const std::string paletteName(kPaletteGameName.substr(kPaletteGameName.rfind('\\') + 1));
   std::ostringstream errors;
   sprites::Progress quiet(errors, true);
-  const bool made = sprites::writePaletteInto({gameFolder, editedPath, *format,
-                                               std::filesystem::path(madeFolder) / paletteName, true},
-                                              quiet, errors) == 0;
+  const bool made =
+      sprites::writePaletteInto(
+          {gameFolder, editedPath, *format, std::filesystem::path(madeFolder) / paletteName, true}, quiet, errors) == 0;
   const auto messages = pageMessages(errors.str(), {editedPath.parent_path().string() + "/",
                                                     std::string(madeFolder) + "/", std::string(gameFolder) + "/"});
   return Json{{"made", made}, {"messages", messagesJson(messages)}}.dump();
@@ -152,9 +152,10 @@ std::string diffWithOwn(const char* gameFolder, const char* keptFolder, const ch
   std::error_code error;
   std::filesystem::remove_all(picturesFolder, error);
   if (!layOutGamesOwn(gameFolder, keptFolder, kGamesOwnFolder)) {
-    return Json{{"status", sprites::kDiffFailed},
-                {"report", ""},
-                {"messages", messagesJson({{false, "The game as it was opened cannot be laid out in the page's memory."}})}}
+    return Json{
+        {"status", sprites::kDiffFailed},
+        {"report", ""},
+        {"messages", messagesJson({{false, "The game as it was opened cannot be laid out in the page's memory."}})}}
         .dump();
   }
   // Two games' folders are compared archive by archive, all three of them.
