@@ -257,8 +257,9 @@ class Comparison {
       if (pair.entries.empty()) {
         out << archive << ": draws the same\n";
       } else {
-        out << archive << ": " << plural(counts[0] + counts[1] + counts[2], "entry", "entries")
-            << " differ: " << counts[0] << " added, " << counts[1] << " removed, " << counts[2] << " changed\n";
+        const std::size_t differing = counts[0] + counts[1] + counts[2];
+        out << archive << ": " << plural(differing, "entry", "entries") << (differing == 1 ? " differs: " : " differ: ")
+            << counts[0] << " added, " << counts[1] << " removed, " << counts[2] << " changed\n";
       }
     }
   }

@@ -18,7 +18,8 @@ namespace qzgfx {
 // Returns the exit status: 0, 1 after a failure, 2 for arguments it does not
 // understand, 3 after an export that wrote everything but a frame that an
 // import would not bring back exactly; diff's are 0 the same, 1 they differ,
-// 2 they could not be compared. Its report goes to output. Progress and failures go to errors, --help and --version to output.
+// 2 they could not be compared. Its report goes to output. Progress and
+// failures go to errors, --help and --version to output.
 int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, std::ostream& output = std::cout);
 
 }  // namespace qzgfx

@@ -219,6 +219,8 @@ struct BadFile {
   std::string reason;
 };
 
+void PrintTo(const BadFile& bad, std::ostream* out) { *out << bad.name; }
+
 class BadAsepriteTest : public SpritesAsepriteTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadAsepriteTest, IsRefusedWithItsReasonAndNothingIsWritten) {

@@ -128,6 +128,9 @@ TEST_F(SpritesDiffTest, PicturesShowEachChangedFrameOldNewAndTheDifference) {
   writeArchive("NEW", "QZSHAPES.FLX", changed);
   const SpritesRun run = diff({"--pictures", "pics", "OLD", "NEW"});
   EXPECT_EQ(run.status, 1) << run.errors;
+  EXPECT_NE(run.output.find("\nSTATIC\\QZSHAPES.FLX: 1 entry differs: 0 added, 0 removed, 1 changed\n"),
+            std::string::npos)
+      << run.output;
   EXPECT_EQ(fixtures::namesIn(game.path() / "pics/QZSHAPES"), std::vector<std::string>{"0001_00.png"});
   EXPECT_FALSE(std::filesystem::exists(game.path() / "pics/QZGUMPS"));
   const auto picture = fixtures::readRgbaPicture(game.path() / "pics/QZSHAPES/0001_00.png");

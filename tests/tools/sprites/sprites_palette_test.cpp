@@ -165,6 +165,8 @@ std::vector<std::uint8_t> indexedPngOfColours(int colours) {
   return file;
 }
 
+void PrintTo(const BadPalette& bad, std::ostream* out) { *out << bad.name; }
+
 class BadPaletteTest : public SpritesPaletteTest, public ::testing::WithParamInterface<BadPalette> {};
 
 TEST_P(BadPaletteTest, IsRefusedInOneLineAndNothingIsWritten) {
