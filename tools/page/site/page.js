@@ -8,6 +8,7 @@ import { connect, loaded, textFromProgram } from './bridge.js';
 import { downloadCalls, offerDownloads } from './downloads.js';
 import { GAME_FOLDER, chosenFiles, droppedFiles, layOutDemo, layOutUserFiles } from './intake.js';
 import { askToClose, keyCalls, listen, startRun } from './keys.js';
+import { gameLaidOut, offerSpriteTools, showGameState, spriteCalls, takeDrop } from './sprites.js';
 
 const SCREEN_WIDTH = 320;
 const SCREEN_HEIGHT = 200;
@@ -37,7 +38,7 @@ function setState(next, exitStatus) {
   canvas.hidden = next === 'ended';
   byId('text-screen').hidden = next !== 'ended';
   for (const id of ['open-folder', 'open-files', 'demo']) byId(id).disabled = false;
-  for (const id of ['export-sprites', 'contact-sheet']) byId(id).disabled = !gameOpen;
+  showGameState(gameOpen);
   fitScreen();
 }
 
@@ -108,17 +109,18 @@ function toggleFullScreen() {
 
 // ---- Opening a game.
 
-// Starts the viewer on the files that layOut puts into the game's folder;
-// a viewer that runs is asked to end first, and a game given while another
-// is still laid out comes after it: the last one given is the one shown.
-function startGame(layOut) {
+// Starts the viewer on the files that layOut puts into the game's folder,
+// a new game (isNew) or the same again, with keys to press first; a viewer
+// that runs is asked to end first, and a game given while another is still
+// laid out comes after it: the last one given is the one shown.
+function startGame(layOut, isNew = true, keys = []) {
   if (state === 'running') {
-    pendingGame = layOut;
+    pendingGame = { layOut, isNew, keys };
     askToClose();
     return;
   }
   if (!gameWaiter) {
-    pendingGame = layOut;
+    pendingGame = { layOut, isNew, keys };
     return;
   }
   const resolve = gameWaiter;
@@ -127,7 +129,8 @@ function startGame(layOut) {
   layOut().then(
     () => {
       gameOpen = true;
-      startRun();
+      gameLaidOut(isNew);
+      startRun(keys);
       firstFrameShown = false;
       setState('running');
       canvas.focus();
@@ -140,7 +143,7 @@ function startGame(layOut) {
       if (pendingGame) {
         const next = pendingGame;
         pendingGame = null;
-        startGame(next);
+        startGame(next.layOut, next.isNew, next.keys);
       }
     },
   );
@@ -151,9 +154,9 @@ function gameChosen() {
   return new Promise((resolve) => {
     gameWaiter = resolve;
     if (pendingGame) {
-      const layOut = pendingGame;
+      const { layOut, isNew, keys } = pendingGame;
       pendingGame = null;
-      startGame(layOut);
+      startGame(layOut, isNew, keys);
     }
   });
 }
@@ -174,6 +177,7 @@ connect({
   showScreen,
   playTone,
   ...downloadCalls,
+  ...spriteCalls,
 }, {
   ready() {
     downloadCalls.archiveShown(textFromProgram('qzgfxFirstArchive'));
@@ -184,12 +188,14 @@ connect({
 });
 
 listen(canvas, { running, gesture: startAudio, fullScreen: toggleFullScreen });
-offerDownloads({
+const buttonWork = {
   started: () => showMessage(''),
   done: () => {
     if (running()) canvas.focus();
   },
-});
+};
+offerDownloads(buttonWork);
+offerSpriteTools({ openGame: startGame, ...buttonWork });
 
 new ResizeObserver(fitScreen).observe(byId('screen-area'));
 window.addEventListener('resize', fitScreen);
@@ -214,7 +220,7 @@ byId('demo').addEventListener('click', () => {
 
 byId('start-again').addEventListener('click', () => {
   startAudio();
-  startGame(async () => {});
+  startGame(async () => {}, false);
 });
 
 document.addEventListener('dragover', (event) => {
@@ -226,6 +232,8 @@ document.addEventListener('drop', (event) => {
   event.preventDefault();
   if (!loaded()) return;
   startAudio();
-  droppedFiles(event.dataTransfer).then((dropped) => startGame(layOutUserFiles(dropped)),
-                                        (error) => showMessage(`The dropped files cannot be read: ${error.message}`));
+  // An edited export goes to the sprite tools; anything else opens a game.
+  const dropped = droppedFiles(event.dataTransfer);
+  takeDrop(event.dataTransfer).then((taken) => (taken ? null : dropped.then((files) => startGame(layOutUserFiles(files)))))
+    .catch((error) => showMessage(`The dropped files cannot be read: ${error.message}`));
 });
