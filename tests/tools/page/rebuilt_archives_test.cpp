@@ -48,7 +48,7 @@ class RebuiltArchivesTest : public ::testing::Test {
     std::ostringstream errors;
     sprites::Progress quiet(errors, true);
     const auto archive = work.path() / "imported.FLX";
-    EXPECT_EQ(sprites::importSprites(manifest, archive, quiet, errors), 0) << errors.str();
+    EXPECT_EQ(sprites::importSprites({manifest, archive}, quiet, errors), 0) << errors.str();
     return work.readFile(archive.lexically_relative(work.path()));
   }
 
