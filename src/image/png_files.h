@@ -27,12 +27,16 @@ struct PngChunk {
 };
 
 // Writes a PNG into memory one row at a time, so that an image is never held
-// whole. Indexed images carry the given palette, with the one transparent
-// entry, if any, marked in a tRNS chunk.
+// whole. Indexed images carry the first paletteEntries colours of the given
+// palette (a picture needs no more than its highest index), with the one
+// transparent entry, if any, marked in a tRNS chunk; their rows go
+// unfiltered and are compressed as runs of one index, which for pictures of
+// a palette's indices costs a fraction of zlib's full search for little
+// more bytes.
 class PngWriter {
  public:
   PngWriter(int width, int height, PngPixels pixels, const std::array<RgbColour, kPaletteEntries>* palette = nullptr,
-            std::optional<int> transparentIndex = std::nullopt);
+            std::optional<int> transparentIndex = std::nullopt, int paletteEntries = kPaletteEntries);
   PngWriter(const PngWriter&) = delete;
   PngWriter& operator=(const PngWriter&) = delete;
   ~PngWriter();
