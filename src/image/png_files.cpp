@@ -71,7 +71,12 @@ PngWriter::PngWriter(int width, int height, PngPixels pixels, const std::array<R
   png_set_write_fn(png_, &file_, appendToFile, nullptr);
   png_set_IHDR(png_, info_, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colourType(pixels),
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (pixels == PngPixels::Indexed) png_set_compression_strategy(png_, Z_RLE);
+  if (pixels == PngPixels::Indexed) {
+    png_set_compression_strategy(png_, Z_RLE);
+    // Both filters from the start, as libpng keeps the row above only for a filter that needs it.
+    png_set_filter(png_, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_UP);
+    previousRow_.emplace();
+  }
   if (pixels == PngPixels::Indexed && palette != nullptr) {
     std::array<png_color, kPaletteEntries> colours{};
     std::transform(palette->begin(), palette->end(), colours.begin(), [](const RgbColour& colour) {
@@ -135,6 +140,14 @@ void PngWriter::writeRow(std::span<const std::uint8_t> row) {
   if (setjmp(png_jmpbuf(png_))) {
     failed_ = true;
     return;
+  }
+  if (previousRow_) {
+    // The first row is left to libpng, which finds none better than no filter there.
+    if (!previousRow_->empty()) {
+      const bool repeated = std::equal(row.begin(), row.end(), previousRow_->begin(), previousRow_->end());
+      png_set_filter(png_, PNG_FILTER_TYPE_BASE, repeated ? PNG_FILTER_UP : PNG_FILTER_NONE);
+    }
+    previousRow_->assign(row.begin(), row.end());
   }
   png_write_row(png_, row.data());
 }
