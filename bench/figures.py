@@ -1,0 +1,214 @@
+#!/usr/bin/python3
+"""Every figure of docs/performance.md, measured in one run and written there.
+
+Each section of SECTIONS below is one line: the name of its block in
+docs/performance.md (between "<!-- figures: NAME -->" and
+"<!-- /figures -->"), what it runs, and which figures it writes. A section
+runs one after the other, alone; the machine's load average (over the last
+minute) is read before and after it and written under its figures, with
+the cores the machine has, so that each figure stands with the load it was
+measured under. A block that docs/performance.md lacks is printed instead,
+to be put where it belongs; a section whose program is not built is passed
+over, its block left as it was.
+
+Usage: bench/figures.py [--build DIR] [--only NAME,...] [--print]
+  --build DIR: the release build (build/release unless told otherwise)
+  --only: run those sections alone
+  --print: print the blocks instead of writing docs/performance.md
+The raw output of each section is kept in DIR/figures/NAME.json (or .txt).
+"""
+
+import argparse
+import datetime
+import json
+import os
+import pathlib
+import re
+import statistics
+import subprocess
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parents[1]
+DOCUMENT = ROOT / "docs" / "performance.md"
+
+
+class Column:
+    """A column of a benchmark's table: a counter (or "time", the benchmark's own), in a format."""
+
+    def __init__(self, header, key, form="{:.3g}"):
+        self.header, self.key, self.form = header, key, form
+
+    def cell(self, run):
+        if self.key == "time":
+            return f"{run['real_time']:.3g} {run['time_unit'].replace('us', 'µs')}"
+        if self.key == "label":
+            return run.get("label", "")
+        value = run.get(self.key)
+        return "" if value is None else self.form.format(value)
+
+
+def time_column(header="time"):
+    return Column(header, "time")
+
+
+def ms(header, key):
+    return Column(header, key, "{:.0f} ms")
+
+
+def mb(header, key):
+    return Column(header, key, "{:.2f} MB")
+
+
+def ratio(header, key):
+    return Column(header, key, "{:.3f}")
+
+
+def row_name(name):
+    """A benchmark's row, as "jobs:8/shm:0": its name less the function and Google Benchmark's own parts."""
+    parts = [part for part in name.split("/")[1:]
+             if not part.startswith(("iterations:", "manual_time", "real_time", "repeats:"))]
+    return "/".join(re.sub(r"_(median|mean|stddev|cv)$", "", part) for part in parts) or name.split("/")[0]
+
+
+class Benchmark:
+    """Runs qzgfx_bench on the benchmarks that the filter names; a table of the medians of its repetitions."""
+
+    def __init__(self, pattern, columns, repetitions=5, environment=None):
+        self.pattern, self.columns, self.repetitions = pattern, columns, repetitions
+        self.environment = environment or {}
+
+    def program(self, build):
+        return build / "bench" / "qzgfx_bench"
+
+    def run(self, build, keep):
+        out = keep.with_suffix(".json")
+        command = [str(self.program(build)), f"--benchmark_filter={self.pattern}", f"--benchmark_out={out}",
+                   "--benchmark_out_format=json", f"--benchmark_repetitions={self.repetitions}",
+                   "--benchmark_report_aggregates_only=true"]
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL, env=dict(os.environ, **self.environment))
+        runs = [run for run in json.loads(out.read_text())["benchmarks"]
+                if run.get("aggregate_name", "median") == "median" and "error_occurred" not in run]
+        lines = ["| Benchmark | " + " | ".join(column.header for column in self.columns) + " |",
+                 "|---" * (len(self.columns) + 1) + "|"]
+        for run in runs:
+            name = run.get("run_name", run["name"])
+            label = f"`{name.split('/')[0]}` {row_name(name)}".rstrip() if "/" in name else f"`{name}`"
+            lines.append(f"| {label} | " + " | ".join(column.cell(run) for column in self.columns) + " |")
+        what = "median of" if self.repetitions > 1 else "one run of"
+        return "\n".join(lines) + f"\n\n({what} {self.repetitions}: `qzgfx_bench --benchmark_filter='{self.pattern}'" + \
+            (f" --benchmark_repetitions={self.repetitions}`" if self.repetitions > 1 else "`") + \
+            "".join(f" with {name}={value}" for name, value in self.environment.items()) + ")"
+
+
+class Script:
+    """Runs a script of bench/ with the build's folder where it asks for it; its output as it prints it."""
+
+    def __init__(self, script, arguments, needs=None):
+        self.script, self.arguments, self.needs = script, arguments, needs
+
+    def program(self, build):
+        """What the script measures: a file of the build (BUILD/...) or of the checkout."""
+        if self.needs is None:
+            return ROOT / self.script
+        return build / self.needs[len("BUILD/"):] if self.needs.startswith("BUILD/") else ROOT / self.needs
+
+    def run(self, build, keep):
+        arguments = [str(build) if argument == "BUILD" else argument for argument in self.arguments]
+        output = subprocess.run([sys.executable, str(ROOT / self.script), *arguments], check=True,
+                                capture_output=True, text=True).stdout
+        keep.with_suffix(".txt").write_text(output)
+        # The script's own lines, as it printed them, kept apart from the document's prose.
+        return "```\n" + output.strip() + "\n```\n\n(`" + " ".join([self.script, *self.arguments]) + "`)"
+
+
+EXPORT_COLUMNS = [ms("export", "export_ms"), ms("libpng alone", "libpng_ms"), ratio("to libpng", "export_to_libpng"),
+                  ms("making the files", "floor_ms"), ratio("to making the files", "export_to_floor"),
+                  mb("PNGs", "png_MB"), mb("libpng's", "libpng_MB"), ratio("bytes to libpng's", "bytes_to_libpng")]
+SETTINGS_COLUMNS = [Column("setting", "label"), ms("time", "ms"), ms("reference", "reference_ms"),
+                    ratio("time to reference", "time_to_reference"), mb("bytes", "MB"),
+                    ratio("bytes to reference", "bytes_to_reference")]
+SHEET_COLUMNS = [ms("sheet", "sheet_ms"), ms("libpng, one picture", "libpng_ms"), ratio("to libpng", "sheet_to_libpng"),
+                 mb("pages", "sheet_MB"), mb("as RGB before", "before_MB"), ratio("bytes to before", "bytes_to_before"),
+                 Column("pages", "pages", "{:.0f}"), Column("jobs", "jobs", "{:.0f}")]
+DAMAGED_COLUMNS = [Column(f"{archive} {what}", f"{archive}_{key}", form)
+                   for archive in ("demo", "shared", "raised")
+                   for what, key, form in (("time", "ms", "{:.1f} ms"), ("written", "written_KB", "{:.0f} KB"),
+                                           ("per KB to demo", "per_KB_to_demo", "{:.3g}"),
+                                           ("per record to demo", "per_record_to_demo", "{:.3g}"))]
+
+# One line a benchmark: its block's name, and what it runs.
+SECTIONS = [
+    ("draw-frame", Benchmark("DrawFrame", [time_column("DrawFrame"), Column("bound", "bound_us", "{:.2g} µs"),
+                                           ratio("x_bound", "x_bound")])),
+    ("game-sized-export", Benchmark("GameSizedExport", EXPORT_COLUMNS + [Column("jobs", "jobs", "{:.0f}")], 3)),
+    ("export-png-settings", Benchmark("ExportPngSettings", SETTINGS_COLUMNS, 1)),
+    ("game-sized-sheet", Benchmark("GameSizedSheet", SHEET_COLUMNS, 3)),
+    ("sheet-png-settings", Benchmark("SheetPngSettings", SETTINGS_COLUMNS, 1)),
+    ("whole-viewer", Benchmark("StartUpToFirstFrame|DemoShapesSweep|StepThroughFrames",
+                               [time_column(), Column("frames", "frames", "{:.0f}")])),
+    ("demo-export", Benchmark("ExportDemoShapes", EXPORT_COLUMNS[:3] + EXPORT_COLUMNS[5:])),
+    ("claims-more", Benchmark("CostWhat", DAMAGED_COLUMNS, 3)),
+    ("import-memory", Benchmark("ImportMemory", [mb("JSON", "manifest_MB"), mb("archive", "archive_MB"),
+                                                 mb("memory", "memory_MB"), ratio("to the archive", "memory_to_archive"),
+                                                 ratio("to the JSON", "memory_to_manifest")], 1)),
+    ("bmp-ext4", Benchmark("Save|Batch", [time_column(), ratio("vs_fwrite", "vs_fwrite")])),
+    ("bmp-shm", Benchmark("Save|Batch", [time_column(), ratio("vs_fwrite", "vs_fwrite")],
+                          environment={"TMPDIR": "/dev/shm"})),
+    ("window", Script("bench/window_figures.py", ["BUILD", "10", "3"], needs="BUILD/src/platform/sdl/qzgfx")),
+    ("page", Script("bench/page_figures.py", ["20"], needs="build/web/site/index.html")),
+]
+
+
+def load_average():
+    return os.getloadavg()[0]
+
+
+def measure(name, section, build):
+    keep = build / "figures" / name
+    keep.parent.mkdir(parents=True, exist_ok=True)
+    before = load_average()
+    figures = section.run(build, keep)
+    after = load_average()
+    cores = os.cpu_count()
+    today = datetime.date.today().isoformat()
+    return (f"{figures}\n\nMeasured by `bench/figures.py` on {today}, on {cores} cores, at a load average of "
+            f"{before:.1f} before and {after:.1f} after (over the last minute).")
+
+
+def write_block(document, name, block):
+    pattern = re.compile(rf"(<!-- figures: {re.escape(name)} -->\n).*?(\n<!-- /figures -->)", re.S)
+    if not pattern.search(document):
+        return None
+    return pattern.sub(lambda found: found[1] + block + found[2], document)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", type=pathlib.Path, default=ROOT / "build" / "release")
+    parser.add_argument("--only", default="")
+    parser.add_argument("--print", action="store_true")
+    options = parser.parse_args()
+    build = options.build.resolve()
+    wanted = [name for name in options.only.split(",") if name]
+    unknown = set(wanted) - {name for name, _ in SECTIONS}
+    if unknown:
+        parser.error("no section " + ", ".join(sorted(unknown)))
+    document = DOCUMENT.read_text()
+    for name, section in SECTIONS:
+        if wanted and name not in wanted:
+            continue
+        if not section.program(build).exists():
+            print(f"{name}: passed over, {section.program(build)} is not built", file=sys.stderr)
+            continue
+        print(f"{name}: measuring (load average {load_average():.1f})", file=sys.stderr)
+        block = measure(name, section, build)
+        written = None if options.print else write_block(document, name, block)
+        if written is None:
+            print(f"<!-- figures: {name} -->\n{block}\n<!-- /figures -->\n")
+        else:
+            document = written
+            DOCUMENT.write_text(document)
+
+
+if __name__ == "__main__":
+    main()
