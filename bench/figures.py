@@ -85,7 +85,9 @@ class Benchmark:
         command = [str(self.program(build)), f"--benchmark_filter={self.pattern}", f"--benchmark_out={out}",
                    "--benchmark_out_format=json", f"--benchmark_repetitions={self.repetitions}",
                    "--benchmark_report_aggregates_only=true"]
-        subprocess.run(command, check=True, stdout=subprocess.DEVNULL, env=dict(os.environ, **self.environment))
+        ran = subprocess.run(command, capture_output=True, text=True, env=dict(os.environ, **self.environment))
+        if ran.returncode != 0:
+            sys.exit(f"{' '.join(command)} failed:\n{ran.stderr}")
         runs = [run for run in json.loads(out.read_text())["benchmarks"]
                 if run.get("aggregate_name", "median") == "median" and "error_occurred" not in run]
         lines = ["| Benchmark | " + " | ".join(column.header for column in self.columns) + " |",
@@ -114,8 +116,10 @@ class Script:
 
     def run(self, build, keep):
         arguments = [str(build) if argument == "BUILD" else argument for argument in self.arguments]
-        output = subprocess.run([sys.executable, str(ROOT / self.script), *arguments], check=True,
-                                capture_output=True, text=True).stdout
+        ran = subprocess.run([sys.executable, str(ROOT / self.script), *arguments], capture_output=True, text=True)
+        if ran.returncode != 0:
+            sys.exit(f"{self.script} failed:\n{ran.stderr}")
+        output = ran.stdout
         keep.with_suffix(".txt").write_text(output)
         # The script's own lines, as it printed them, kept apart from the document's prose.
         return "```\n" + output.strip() + "\n```\n\n(`" + " ".join([self.script, *self.arguments]) + "`)"
