@@ -53,6 +53,7 @@ double makeFiles(const std::filesystem::path& folder, const std::vector<WrittenF
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
   std::vector<std::thread> workers;
+  workers.reserve(static_cast<std::size_t>(threads));
   for (int worker = 0; worker < threads; ++worker)
     workers.emplace_back([&] {
       for (std::size_t at; (at = next++) < files.size();) {

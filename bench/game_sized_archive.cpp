@@ -53,8 +53,7 @@ const std::vector<RgbPage>& gameSizedSheetPages() {
       image.format = PNG_FORMAT_RGB;
       RgbPage pixels{static_cast<int>(image.width), static_cast<int>(image.height),
                      std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
-      if (png_image_finish_read(&image, nullptr, pixels.pixels.data(), 0, nullptr) == 0)
-        return std::vector<RgbPage>{};
+      if (png_image_finish_read(&image, nullptr, pixels.pixels.data(), 0, nullptr) == 0) return std::vector<RgbPage>{};
       read.push_back(std::move(pixels));
     }
     std::filesystem::remove_all(folder);

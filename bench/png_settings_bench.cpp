@@ -90,8 +90,9 @@ std::size_t encodeWithLibpngAs(const IndexedImage& image, const LibpngSetting& s
 // The engine's own writer, as the export and the sheet use it.
 std::size_t encodeWithPngWriter(const IndexedImage& image) {
   std::array<RgbColour, kPaletteEntries> palette{};
-  std::transform(image.palette, image.palette + image.entriesNeeded, palette.begin(),
-                 [](const png_color& colour) { return RgbColour{colour.red, colour.green, colour.blue}; });
+  std::transform(image.palette, image.palette + image.entriesNeeded, palette.begin(), [](const png_color& colour) {
+    return RgbColour{colour.red, colour.green, colour.blue};
+  });
   PngWriter writer(image.width, image.height, PngPixels::Indexed, &palette,
                    image.transparent >= 0 ? std::optional<int>(image.transparent) : std::nullopt, image.entriesNeeded);
   for (int y = 0; y < image.height; ++y)
@@ -187,12 +188,12 @@ struct Setting {
 };
 
 Setting libpngSetting(std::string name, std::string description, LibpngSetting setting) {
-  return {std::move(name), std::move(description), [setting] {
-            return [setting](const IndexedImage& image) { return encodeWithLibpngAs(image, setting); };
-          }};
+  return {std::move(name), std::move(description),
+          [setting] { return [setting](const IndexedImage& image) { return encodeWithLibpngAs(image, setting); }; }};
 }
 
-Setting ownWriterSetting(std::string name, std::string description, std::function<ChunkWriter::Deflate()> deflate) {
+Setting ownWriterSetting(std::string name, std::string description,
+                         const std::function<ChunkWriter::Deflate()>& deflate) {
   return {std::move(name), std::move(description), [deflate] {
             auto writer = std::make_shared<ChunkWriter>(deflate());
             return [writer](const IndexedImage& image) { return writer->encode(image); };
@@ -224,10 +225,10 @@ std::vector<Setting> settings(bool forPages) {
                                   {6, Z_RLE, PNG_FILTER_NONE, Palettes::Whole}));
     tried.push_back(libpngSetting("libpng_paeth", "libpng, level 6, Paeth filter, palette cut",
                                   {6, Z_DEFAULT_STRATEGY, PNG_FILTER_PAETH}));
-    tried.push_back(ownWriterSetting("own_libdeflate3", "own writer, libdeflate level 3", [] { return libdeflateAt(3); }));
-    tried.push_back(ownWriterSetting("own_libdeflate12", "own writer, libdeflate level 12", [] {
-      return libdeflateAt(12);
-    }));
+    tried.push_back(
+        ownWriterSetting("own_libdeflate3", "own writer, libdeflate level 3", [] { return libdeflateAt(3); }));
+    tried.push_back(
+        ownWriterSetting("own_libdeflate12", "own writer, libdeflate level 12", [] { return libdeflateAt(12); }));
   }
   return tried;
 }
@@ -236,6 +237,7 @@ std::vector<Setting> settings(bool forPages) {
 std::vector<IndexedImage> exportImages() {
   const bench::GameSizedArchive& archive = bench::gameSizedArchive();
   std::vector<IndexedImage> images;
+  images.reserve(archive.pictures.size());
   for (const bench::IndexedPicture& picture : archive.pictures) {
     const int highest = *std::max_element(picture.indices.begin(), picture.indices.end());
     images.push_back({picture.width, picture.height, picture.indices.data(), archive.colours.data(),
@@ -311,6 +313,7 @@ void sheetPages(benchmark::State& state, const Setting& setting) {
   static const std::vector<IndexedPage> pages = indexedPages();
   static const std::vector<IndexedImage> images = [] {
     std::vector<IndexedImage> made;
+    made.reserve(pages.size());
     for (const IndexedPage& page : pages)
       made.push_back({page.width, page.height, page.indices.data(), page.palette.data(),
                       static_cast<int>(page.palette.size()), -1});
