@@ -9,7 +9,9 @@ minute) is read before and after it and written under its figures, with
 the cores the machine has, so that each figure stands with the load it was
 measured under. A block that docs/performance.md lacks is printed instead,
 to be put where it belongs; a section whose program is not built is passed
-over, its block left as it was.
+over, its block left as it was. The last section, "goals", measures
+nothing: it sets each goal beside its figure as the sections' last run
+kept it, with the load that section's block states.
 
 Usage: bench/figures.py [--build DIR] [--only NAME,...] [--print]
   --build DIR: the release build (build/release unless told otherwise)
@@ -67,7 +69,7 @@ def row_name(name):
     """A benchmark's row, as "jobs:8/shm:0": its name less the function and Google Benchmark's own parts."""
     parts = [part for part in name.split("/")[1:]
              if not part.startswith(("iterations:", "manual_time", "real_time", "repeats:"))]
-    return "/".join(re.sub(r"_(median|mean|stddev|cv)$", "", part) for part in parts) or name.split("/")[0]
+    return "/".join(re.sub(r"_(median|mean|stddev|cv)$", "", part) for part in parts)
 
 
 class Benchmark:
@@ -125,6 +127,59 @@ class Script:
         return "```\n" + output.strip() + "\n```\n\n(`" + " ".join([self.script, *self.arguments]) + "`)"
 
 
+class Goal:
+    """A goal: a counter of one row of a section's benchmark, and the most it may be."""
+
+    def __init__(self, what, section, benchmark, row, counter, most):
+        self.what, self.section, self.benchmark, self.row = what, section, benchmark, row
+        self.counter, self.most = counter, most
+
+
+class Goals:
+    """Each goal beside its figure as the section's last run measured it, with the load its block states.
+
+    It measures nothing itself: it reads what the sections kept (DIR/figures/NAME.json) and the load
+    lines of their blocks, so it runs after them."""
+
+    measures = False
+
+    def __init__(self, goals):
+        self.goals = goals
+
+    def program(self, build):
+        return ROOT / "bench" / "figures.py"
+
+    def run(self, build, keep):
+        document = DOCUMENT.read_text()
+        lines = ["| Goal | at most | measured | met | measured under |", "|---|---|---|---|---|"]
+        for goal in self.goals:
+            load = re.search(rf"^<!-- figures: {re.escape(goal.section)} -->\n(?:(?!<!-- figures: ).)*?"
+                             r"Measured by `bench/figures.py` on ([-0-9]+), on \d+ cores, at a load average of "
+                             r"([.0-9]+) before and ([.0-9]+) after", document, re.S | re.M)
+            # A figure stands only with the load its block says it was measured under.
+            value = self.figure(build, goal) if load else None
+            under = f"a load of {load[2]} to {load[3]}, {load[1]}" if load else "not measured yet"
+            shown = "" if value is None else f"{value:.3f}"
+            met = "" if value is None else ("yes" if value <= goal.most else "no")
+            lines.append(f"| {goal.what} (`{goal.counter}`, {goal.section}) | {goal.most} | {shown} | {met} | {under} |")
+        return "\n".join(lines)
+
+    @staticmethod
+    def figure(build, goal):
+        kept = build / "figures" / f"{goal.section}.json"
+        try:
+            runs = json.loads(kept.read_text())["benchmarks"]
+        except (OSError, ValueError):
+            # Not measured, or a run stopped while it wrote its output.
+            return None
+        for run in runs:
+            name = run.get("run_name", run["name"])
+            if (run.get("aggregate_name", "median") == "median" and name.split("/")[0] == goal.benchmark
+                    and row_name(name) == goal.row):
+                return run.get(goal.counter)
+        return None
+
+
 EXPORT_COLUMNS = [ms("export", "export_ms"), ms("libpng alone", "libpng_ms"), ratio("to libpng", "export_to_libpng"),
                   ms("making the files", "floor_ms"), ratio("to making the files", "export_to_floor"),
                   mb("PNGs", "png_MB"), mb("libpng's", "libpng_MB"), ratio("bytes to libpng's", "bytes_to_libpng")]
@@ -160,6 +215,26 @@ SECTIONS = [
                           environment={"TMPDIR": "/dev/shm"})),
     ("window", Script("bench/window_figures.py", ["BUILD", "10", "3"], needs="BUILD/src/platform/sdl/qzgfx")),
     ("page", Script("bench/page_figures.py", ["20"], needs="build/web/site/index.html")),
+    ("goals", Goals([
+        Goal("the export, 1 job, to libpng on one thread", "game-sized-export", "BM_GameSizedExportAgainstLibpng",
+             "jobs:1/shm:0", "export_to_libpng", 0.75),
+        Goal("the export, 8 jobs, to making its files", "game-sized-export", "BM_GameSizedExportAgainstLibpng",
+             "jobs:8/shm:0", "export_to_floor", 1.3),
+        Goal("the export's PNGs, to libpng's", "game-sized-export", "BM_GameSizedExportAgainstLibpng",
+             "jobs:1/shm:0", "bytes_to_libpng", 0.75),
+        Goal("the sheet, to libpng on one picture", "game-sized-sheet", "BM_GameSizedSheetAgainstLibpng", "",
+             "sheet_to_libpng", 0.07),
+        Goal("the sheet's pages, to their bytes as RGB", "game-sized-sheet", "BM_GameSizedSheetAgainstLibpng", "",
+             "bytes_to_before", 0.6),
+        Goal("the demo's export, ext4, to libpng", "demo-export", "BM_ExportDemoShapesAgainstLibpng", "shm:0",
+             "export_to_libpng", 1.5),
+        Goal("the demo's export, /dev/shm, to libpng", "demo-export", "BM_ExportDemoShapesAgainstLibpng", "shm:1",
+             "export_to_libpng", 1.5),
+        Goal("an S save, ext4, to fwrite", "bmp-ext4", "BM_SaveAsBmp", "", "vs_fwrite", 3),
+        Goal("a batch run, ext4, to fwrite", "bmp-ext4", "BM_BatchExport", "", "vs_fwrite", 3),
+        Goal("an S save, /dev/shm, to fwrite", "bmp-shm", "BM_SaveAsBmp", "", "vs_fwrite", 3),
+        Goal("a batch run, /dev/shm, to fwrite", "bmp-shm", "BM_BatchExport", "", "vs_fwrite", 3),
+    ])),
 ]
 
 
@@ -173,6 +248,8 @@ def measure(name, section, build):
     before = load_average()
     figures = section.run(build, keep)
     after = load_average()
+    if not getattr(section, "measures", True):
+        return figures
     cores = os.cpu_count()
     today = datetime.date.today().isoformat()
     return (f"{figures}\n\nMeasured by `bench/figures.py` on {today}, on {cores} cores, at a load average of "
@@ -180,10 +257,13 @@ def measure(name, section, build):
 
 
 def write_block(document, name, block):
-    pattern = re.compile(rf"(<!-- figures: {re.escape(name)} -->\n).*?(\n<!-- /figures -->)", re.S)
+    """The document with the block's figures in place of those it held; None where it has no such block."""
+    # The block's lines: from its opening line to the next closing one, crossing no other block's opening.
+    pattern = re.compile(rf"^<!-- figures: {re.escape(name)} -->\n(?:(?!<!-- figures: ).)*?^<!-- /figures -->$",
+                         re.S | re.M)
     if not pattern.search(document):
         return None
-    return pattern.sub(lambda found: found[1] + block + found[2], document)
+    return pattern.sub(lambda _: f"<!-- figures: {name} -->\n{block}\n<!-- /figures -->", document, count=1)
 
 
 def main():
@@ -204,7 +284,8 @@ def main():
         if not section.program(build).exists():
             print(f"{name}: passed over, {section.program(build)} is not built", file=sys.stderr)
             continue
-        print(f"{name}: measuring (load average {load_average():.1f})", file=sys.stderr)
+        doing = "measuring" if getattr(section, "measures", True) else "writing"
+        print(f"{name}: {doing} (load average {load_average():.1f})", file=sys.stderr)
         block = measure(name, section, build)
         written = None if options.print else write_block(document, name, block)
         if written is None:
