@@ -8,8 +8,9 @@ runs one after the other, alone; the machine's load average (over the last
 minute) is read before and after it and written under its figures, with
 the cores the machine has, so that each figure stands with the load it was
 measured under. A block that docs/performance.md lacks is printed instead,
-to be put where it belongs; a section whose program is not built is passed
-over, its block left as it was. The last section, "goals", measures
+to be put where it belongs; a section whose program is not built, or
+fails, is passed over, its block left as it was (the run says which failed,
+and fails at its end). The last section, "goals", measures
 nothing: it sets each goal beside its figure as the sections' last run
 kept it, with the load that section's block states.
 
@@ -32,6 +33,10 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 DOCUMENT = ROOT / "docs" / "performance.md"
+
+
+class SectionFailed(Exception):
+    """A section's program failed: its block is left as it was, and the run goes on to the next."""
 
 
 class Column:
@@ -89,7 +94,7 @@ class Benchmark:
                    "--benchmark_report_aggregates_only=true"]
         ran = subprocess.run(command, capture_output=True, text=True, env=dict(os.environ, **self.environment))
         if ran.returncode != 0:
-            sys.exit(f"{' '.join(command)} failed:\n{ran.stderr}")
+            raise SectionFailed(f"{' '.join(command)} failed:\n{ran.stderr}")
         runs = [run for run in json.loads(out.read_text())["benchmarks"]
                 if run.get("aggregate_name", "median") == "median" and "error_occurred" not in run]
         lines = ["| Benchmark | " + " | ".join(column.header for column in self.columns) + " |",
@@ -120,7 +125,7 @@ class Script:
         arguments = [str(build) if argument == "BUILD" else argument for argument in self.arguments]
         ran = subprocess.run([sys.executable, str(ROOT / self.script), *arguments], capture_output=True, text=True)
         if ran.returncode != 0:
-            sys.exit(f"{self.script} failed:\n{ran.stderr}")
+            raise SectionFailed(f"{self.script} failed:\n{ran.stderr}")
         output = ran.stdout
         keep.with_suffix(".txt").write_text(output)
         # The script's own lines, as it printed them, kept apart from the document's prose.
@@ -278,6 +283,7 @@ def main():
     if unknown:
         parser.error("no section " + ", ".join(sorted(unknown)))
     document = DOCUMENT.read_text()
+    failed = []
     for name, section in SECTIONS:
         if wanted and name not in wanted:
             continue
@@ -286,13 +292,20 @@ def main():
             continue
         doing = "measuring" if getattr(section, "measures", True) else "writing"
         print(f"{name}: {doing} (load average {load_average():.1f})", file=sys.stderr)
-        block = measure(name, section, build)
+        try:
+            block = measure(name, section, build)
+        except SectionFailed as failure:
+            print(f"{name}: {failure}", file=sys.stderr)
+            failed.append(name)
+            continue
         written = None if options.print else write_block(document, name, block)
         if written is None:
             print(f"<!-- figures: {name} -->\n{block}\n<!-- /figures -->\n")
         else:
             document = written
             DOCUMENT.write_text(document)
+    if failed:
+        sys.exit("failed, their blocks left as they were: " + ", ".join(failed))
 
 
 if __name__ == "__main__":
