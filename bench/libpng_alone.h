@@ -42,6 +42,8 @@ enum class RgbFiltering { Default = 0, None = 1 };
 // file's size.
 std::size_t encodeRgbWithLibpng(const std::vector<std::uint8_t>& pixels, int width, int height,
                                 RgbFiltering filtering = RgbFiltering::Default);
+// The same on an 8-bit RGBA picture, as an atlas's page.
+std::size_t encodeRgbaWithLibpng(const std::vector<std::uint8_t>& pixels, int width, int height);
 
 // Runs qzgfx-sprites with exportArguments once an iteration, taking away
 // output after each, and right after it encodes the same pictures with
