@@ -5,7 +5,7 @@
 #include "common/text_case.h"
 #include "image/bmp_format.h"
 #include "image/png_files.h"
-#include "platform/headless/screen_text.h"
+#include "platform/screen_text.h"
 #include "platform/output_file.h"
 
 namespace qzgfx {

@@ -32,6 +32,8 @@ EM_JS(void, pageFileSaved, (const char* path, const char* name), {
   qzgfxPage.fileSaved(UTF8ToString(path), UTF8ToString(name));
 });
 
+EM_JS(void, pageStatusRows, (const char* text), { qzgfxPage.statusRowsShown(UTF8ToString(text)); });
+
 EM_JS(void, pageArchiveShown, (const char* name), { qzgfxPage.archiveShown(UTF8ToString(name)); });
 
 // clang-format on
@@ -62,6 +64,8 @@ void playTone(int frequencyHz, double seconds) { playPageTone(frequencyHz, secon
 void fileSaved(const std::filesystem::path& path, const std::string& name) {
   pageFileSaved(path.c_str(), name.c_str());
 }
+
+void statusRowsShown(const std::string& text) { pageStatusRows(text.c_str()); }
 
 void archiveShown(std::string_view archiveName) { pageArchiveShown(std::string(archiveName).c_str()); }
 

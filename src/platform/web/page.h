@@ -28,6 +28,8 @@ void showScreen(std::span<const std::uint8_t> rgba);
 void playTone(int frequencyHz, double seconds);
 // A file the viewer saved, by its path and by the name it is shown with.
 void fileSaved(const std::filesystem::path& path, const std::string& name);
+// The text of the status rows, 24 and 25 joined by a line break, each time it changes.
+void statusRowsShown(const std::string& text);
 // The archive the screen shows, by its name in the game's folder ("QZSHAPES").
 void archiveShown(std::string_view archiveName);
 

@@ -18,6 +18,7 @@ KeyPress WebPlatform::pollKey() {
     if (screen_.follow(display())) {
       page::showScreen(screen_.bytes());
       if (archiveToShow_) page::archiveShown(*std::exchange(archiveToShow_, std::nullopt));
+      if (const auto text = statusRows_.follow(display())) page::statusRowsShown(*text);
       page::awaitFrame();
       return nextQueuedKey().value_or(KeyPress{});
     }

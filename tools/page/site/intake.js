@@ -32,6 +32,26 @@ function removeTree(path) {
   }
 }
 
+// The game's files as they were laid out, by their paths below the game's
+// folder: what the page remembers of the game.
+let gamePaths = [];
+
+function pathsBelow(folder, prefix = '') {
+  const FS = files();
+  const found = [];
+  for (const name of FS.readdir(folder).filter((entry) => entry !== '.' && entry !== '..').sort()) {
+    const path = `${folder}/${name}`;
+    if (FS.isDir(FS.lstat(path).mode)) found.push(...pathsBelow(path, `${prefix}${name}/`));
+    else found.push(`${prefix}${name}`);
+  }
+  return found;
+}
+
+// The game's files that were laid out for the viewer, as they are now.
+export function gameFiles() {
+  return gamePaths.map((path) => ({ path, bytes: files().readFile(`${GAME_FOLDER}/${path}`) }));
+}
+
 // The viewer of the last game ran in its folder, which cannot go while it
 // is the current one.
 function clearGameFolder() {
@@ -78,13 +98,23 @@ export function layOutUserFiles(entries) {
     const contents = await Promise.all(placed.map(async ({ path, file }) => ({
       path, bytes: new Uint8Array(await file.arrayBuffer()),
     })));
-    clearGameFolder();
-    for (const { path, bytes } of contents) {
-      const target = `${GAME_FOLDER}/${path}`;
-      files().mkdirTree(target.slice(0, target.lastIndexOf('/')));
-      files().writeFile(target, bytes);
-    }
+    layOut(contents);
   };
+}
+
+function layOut(contents) {
+  clearGameFolder();
+  for (const { path, bytes } of contents) {
+    const target = `${GAME_FOLDER}/${path}`;
+    files().mkdirTree(target.slice(0, target.lastIndexOf('/')));
+    files().writeFile(target, bytes);
+  }
+  gamePaths = contents.map(({ path }) => path);
+}
+
+// Lays out the files of a game the page remembered ({ path, bytes }).
+export function layOutKeptFiles(kept) {
+  return async () => layOut(kept);
 }
 
 export function layOutDemo() {
@@ -93,6 +123,7 @@ export function layOutDemo() {
     if (callProgram('qzgfxWriteDemo', GAME_FOLDER) !== 0) {
       throw new Error('The demo could not be written.');
     }
+    gamePaths = pathsBelow(GAME_FOLDER);
   };
 }
 

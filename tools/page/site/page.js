@@ -6,12 +6,16 @@
 
 import { connect, loaded, textFromProgram } from './bridge.js';
 import { downloadCalls, offerDownloads } from './downloads.js';
-import { GAME_FOLDER, chosenFiles, droppedFiles, layOutDemo, layOutUserFiles } from './intake.js';
+import { GAME_FOLDER, chosenFiles, droppedFiles, layOutDemo, layOutKeptFiles, layOutUserFiles } from './intake.js';
 import { askToClose, keyCalls, listen, startRun } from './keys.js';
+import { gameOpened, setUpRemembering } from './remembering.js';
 
 const SCREEN_WIDTH = 320;
 const SCREEN_HEIGHT = 200;
 const TONE_GAIN = 0.1;
+
+// Where the browser lacks a folder chooser, Files and a drop still work.
+const FOLDERS_CHOSEN = 'webkitdirectory' in document.createElement('input');
 
 const byId = (id) => document.getElementById(id);
 const canvas = byId('screen');
@@ -32,11 +36,12 @@ function setState(next, exitStatus) {
   document.body.dataset.state = next;
   if (exitStatus === undefined) delete document.body.dataset.exitStatus;
   else document.body.dataset.exitStatus = String(exitStatus);
-  byId('open').hidden = next === 'running';
   byId('start-again').hidden = next !== 'ended';
   canvas.hidden = next === 'ended';
   byId('text-screen').hidden = next !== 'ended';
-  for (const id of ['open-folder', 'open-files', 'demo']) byId(id).disabled = false;
+  for (const id of ['choose-folder', 'choose-files', 'open-files', 'demo']) byId(id).disabled = false;
+  byId('open-folder').disabled = !FOLDERS_CHOSEN;
+  byId('choose-folder').disabled = !FOLDERS_CHOSEN;
   for (const id of ['export-sprites', 'contact-sheet']) byId(id).disabled = !gameOpen;
   fitScreen();
 }
@@ -78,15 +83,49 @@ function playTone(frequencyHz, seconds) {
   toneEnd = start + seconds;
 }
 
-// ---- The screen at the largest whole scale that fits, in the display's own pixels.
+// ---- The screen at the largest whole scale that fits, in the display's own
+// pixels, with the side panel beside it or below it, whichever leaves the
+// screen the larger scale (beside where both do alike); the panel takes what
+// the screen leaves, and scrolls where that is too little for it.
+
+// The least room the side panel is given, in CSS pixels.
+const SIDE_WIDTH_LEAST = 240;
+const SIDE_HEIGHT_LEAST = 150;
+// The most it takes beside the screen; the rest is the screen's, on black.
+const SIDE_WIDTH_MOST = 384;
+
+// The largest whole scale, in the display's pixels, that fits width x height
+// CSS pixels; 0 where not even the display's own pixels fit.
+function wholeScale(width, height, ratio) {
+  return Math.floor(Math.min(width * ratio / SCREEN_WIDTH, height * ratio / SCREEN_HEIGHT));
+}
+
+// The side panel's place and size, and the screen's scale, for a window of
+// width x height CSS pixels of which the touch keys take touchHeight.
+function chooseLayout(width, height, touchHeight, ratio) {
+  const free = height - touchHeight;
+  const beside = wholeScale(width - SIDE_WIDTH_LEAST, free, ratio);
+  const below = wholeScale(width, free - SIDE_HEIGHT_LEAST, ratio);
+  if (beside >= below && beside >= 1) {
+    return { place: 'beside', scale: beside,
+             side: Math.min(SIDE_WIDTH_MOST, width - SCREEN_WIDTH * beside / ratio) };
+  }
+  const scale = Math.max(1, below);
+  return { place: 'below', scale, side: Math.max(SIDE_HEIGHT_LEAST, free - SCREEN_HEIGHT * scale / ratio) };
+}
 
 function fitScreen() {
-  const area = byId('screen-area');
   const ratio = window.devicePixelRatio || 1;
-  const scale = Math.max(1, Math.floor(Math.min(area.clientWidth * ratio / SCREEN_WIDTH,
-                                                area.clientHeight * ratio / SCREEN_HEIGHT)));
+  const touchKeys = byId('touch-keys');
+  const { place, scale, side } = chooseLayout(document.documentElement.clientWidth,
+                                              document.documentElement.clientHeight,
+                                              touchKeys.offsetHeight, ratio);
+  document.body.classList.toggle('beside', place === 'beside');
+  document.body.classList.toggle('below', place === 'below');
+  document.body.style.setProperty('--side-size', `${Math.floor(side)}px`);
   canvas.style.width = `${SCREEN_WIDTH * scale / ratio}px`;
   canvas.style.height = `${SCREEN_HEIGHT * scale / ratio}px`;
+  document.body.dataset.scale = String(scale);
 }
 
 function showScreen(rgba) {
@@ -108,14 +147,17 @@ function toggleFullScreen() {
 
 // ---- Opening a game.
 
-// Starts the viewer on the files that layOut puts into the game's folder;
-// a viewer that runs is asked to end first.
-function startGame(layOut) {
-  if (state === 'running') {
-    pendingGame = layOut;
-    askToClose();
+// Starts the viewer on the files that layOut puts into the game's folder,
+// a new game (isNew) or the same again; a viewer that runs is asked to end
+// first, as closing its window would, and the game waits for the program
+// to ask for one.
+function startGame(layOut, isNew = true) {
+  if (state === 'running' || state === null) {
+    pendingGame = { layOut, isNew };
+    if (state === 'running') askToClose();
     return;
   }
+  // Another game is being laid out.
   if (!gameWaiter) return;
   const resolve = gameWaiter;
   gameWaiter = null;
@@ -123,6 +165,7 @@ function startGame(layOut) {
   layOut().then(
     () => {
       gameOpen = true;
+      gameOpened(isNew);
       startRun();
       firstFrameShown = false;
       setState('running');
@@ -141,17 +184,31 @@ function gameChosen() {
   return new Promise((resolve) => {
     gameWaiter = resolve;
     if (pendingGame) {
-      const layOut = pendingGame;
+      const { layOut, isNew } = pendingGame;
       pendingGame = null;
-      startGame(layOut);
+      startGame(layOut, isNew);
     }
   });
+}
+
+// The status rows as text, read out by assistive technology when they change.
+function statusRowsShown(text) {
+  byId('status-rows').textContent = text;
 }
 
 function viewerEnded(status, lines) {
   byId('text-screen').textContent = lines;
   setState('ended', status);
   byId('start-again').focus();
+}
+
+// ---- The page kept for offline use by its service worker, once it has loaded.
+
+function keepPageForOffline() {
+  if (!('serviceWorker' in navigator)) return;
+  navigator.serviceWorker.register('service-worker.js').catch((error) => {
+    console.warn(`The page is not kept for offline use: ${error.message}`);
+  });
 }
 
 // ---- The page's parts, joined to the program.
@@ -162,12 +219,14 @@ connect({
   ...keyCalls,
   nextFrame: () => new Promise((resolve) => requestAnimationFrame(() => resolve())),
   showScreen,
+  statusRowsShown,
   playTone,
   ...downloadCalls,
 }, {
   ready() {
     downloadCalls.archiveShown(textFromProgram('qzgfxFirstArchive'));
     performance.mark('qzgfx-ready');
+    keepPageForOffline();
   },
   message: addMessage,
   stopped: (what) => showMessage(`The viewer stopped: ${what}`),
@@ -181,11 +240,21 @@ offerDownloads({
   },
 });
 
-new ResizeObserver(fitScreen).observe(byId('screen-area'));
 window.addEventListener('resize', fitScreen);
 canvas.addEventListener('click', () => canvas.focus());
 
 // ---- The ways to open a game.
+
+if (!FOLDERS_CHOSEN) {
+  byId('open-note').textContent = 'This browser cannot choose a folder: choose the game\'s four files with ' +
+                                  'Files, or drop its folder on the page.';
+  byId('open-note').hidden = false;
+}
+
+// The inputs stay out of sight behind buttons that carry the page's own words.
+for (const [button, input] of [['choose-folder', 'open-folder'], ['choose-files', 'open-files']]) {
+  byId(button).addEventListener('click', () => byId(input).click());
+}
 
 for (const id of ['open-folder', 'open-files']) {
   const input = byId(id);
@@ -204,7 +273,14 @@ byId('demo').addEventListener('click', () => {
 
 byId('start-again').addEventListener('click', () => {
   startAudio();
-  startGame(async () => {});
+  startGame(async () => {}, false);
+});
+
+// The game remembered on an earlier visit opens once the program can run it.
+setUpRemembering().then((kept) => {
+  if (kept && !pendingGame && state !== 'running') {
+    startGame(layOutKeptFiles(kept), false);
+  }
 });
 
 document.addEventListener('dragover', (event) => {
