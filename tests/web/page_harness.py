@@ -17,6 +17,8 @@ import unittest
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.keys import Keys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -39,6 +41,19 @@ NAMED_KEYS = {
     "home": Keys.HOME, "end": Keys.END, "delete": Keys.DELETE,
     **{f"f{number}": getattr(Keys, f"F{number}") for number in range(1, 11)},
 }
+
+# The replay's wheel tokens, as the wheel's notches over the screen (CSS pixels, down is positive).
+WHEEL_NOTCHES = {"wheelup": -100, "wheeldown": 100}
+
+# Resolves once the page's service worker is active, its files kept.
+KEPT_OFFLINE = """
+const done = arguments[arguments.length - 1];
+navigator.serviceWorker.ready.then((registration) => {
+  const worker = registration.active;
+  if (worker.state === 'activated') return done(worker.state);
+  worker.addEventListener('statechange', () => { if (worker.state === 'activated') done(worker.state); });
+});
+"""
 
 # Records each tone that the page starts, for a test to compare with the
 # replay's log of tones; the page itself is left as it is.
@@ -173,8 +188,16 @@ class PageTestCase(unittest.TestCase):
         for download in self.downloads.iterdir():
             download.unlink()
         self.folders = []
+        self.forget_the_site()
         self.browser.get(self.server.url)
         self.wait_for_state("waiting")
+
+    def forget_the_site(self):
+        """Each test starts as a first visit: no service worker, cache or game kept from another."""
+        self.browser.get("about:blank")
+        self.browser.execute_cdp_cmd("Storage.clearDataForOrigin", {
+            "origin": self.server.url.rstrip("/"),
+            "storageTypes": "service_workers,cache_storage,indexeddb,file_systems,local_storage"})
 
     def tearDown(self):
         for folder in self.folders:
@@ -240,7 +263,26 @@ class PageTestCase(unittest.TestCase):
         self.wait_for_state("running")
 
     def press(self, tokens):
-        self.element("screen").send_keys(*typed(tokens))
+        """Types the keys of replay tokens on the screen; WheelUp and WheelDown turn the mouse wheel over it."""
+        screen = self.element("screen")
+        keys = []
+        for token in tokens:
+            if token.lower() in WHEEL_NOTCHES:
+                if keys:
+                    screen.send_keys(*typed(keys))
+                    keys = []
+                ActionChains(self.browser).scroll_from_origin(ScrollOrigin.from_element(screen), 0,
+                                                              WHEEL_NOTCHES[token.lower()]).perform()
+            else:
+                keys.append(token)
+        if keys:
+            screen.send_keys(*typed(keys))
+
+    def wait_until_kept_offline(self):
+        """Waits until the page's service worker has kept every file of the page."""
+        self.browser.set_script_timeout(WAIT_SECONDS)
+        state = self.browser.execute_async_script(KEPT_OFFLINE)
+        self.assertEqual(state, "activated")
 
     def canvas_rgba(self):
         encoded = self.script("""

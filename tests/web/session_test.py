@@ -73,7 +73,7 @@ class SessionTest(PageTestCase):
         self.wait_for_state("ended", "0")
         self.assertEqual(self.text_screen_lines(), self.replay(game, ["Esc"]).text_lines())
         self.assertFalse(self.element("screen").is_displayed())
-        self.assertTrue(self.element("open-folder").is_displayed())
+        self.assertTrue(self.element("choose-folder").is_displayed())
         self.element("start-again").click()
         self.wait_for_state("running")
         self.assert_shows_as_replay(game, [])
@@ -114,7 +114,7 @@ class SessionTest(PageTestCase):
         self.assertEqual(self.state(), ["waiting", None])
 
     def test_after_loading_the_page_asks_for_nothing(self):
-        self.wait_until(lambda: len(self.server.requests()) >= 5, "the page's requests")
+        self.wait_until_kept_offline()
         loaded = self.server.requests()
         self.open_demo()
         self.press(["Right", "S", "type:A", "Enter", "T", "V", "type:B", "Enter", "F", "2"])
@@ -128,7 +128,8 @@ class SessionTest(PageTestCase):
         self.element("start-again").click()
         self.wait_for_state("running")
         self.assertEqual(self.server.requests(), loaded)
-        site_files = {"/"} | {f"/{name}" for name in os.listdir(SITE) if name != "index.html"}
+        # The service worker asks once more for each file it keeps, the page too.
+        site_files = {"/"} | {f"/{name}" for name in os.listdir(SITE)}
         self.assertEqual({path for _, path, _ in loaded}, site_files)
         self.assertLessEqual({(method, status) for method, _, status in loaded}, {("GET", "200"), ("GET", "304")})
 
