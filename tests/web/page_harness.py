@@ -137,11 +137,12 @@ class Replay:
 
 
 class SiteServer:
-    """scripts/site-server on a free port of 127.0.0.1, with its log of requests."""
+    """scripts/site-server on a free port of 127.0.0.1, serving the built site
+    or another folder, with its log of requests."""
 
-    def __init__(self):
+    def __init__(self, folder=SITE):
         self.log = pathlib.Path(tempfile.mkstemp(prefix="qzgfx-site-", suffix=".log")[1])
-        self.process = subprocess.Popen(["/usr/bin/python3", str(SITE_SERVER), str(SITE), "--port", "0", "--log",
+        self.process = subprocess.Popen(["/usr/bin/python3", str(SITE_SERVER), str(folder), "--port", "0", "--log",
                                          str(self.log)], stdout=subprocess.PIPE, text=True)
         self.url = self.process.stdout.readline().strip()
 
@@ -149,8 +150,11 @@ class SiteServer:
         return [line.split(" ") for line in self.log.read_text().splitlines()]
 
     def stop(self):
+        if self.process.poll() is not None:
+            return
         self.process.terminate()
         self.process.wait(timeout=10)
+        self.process.stdout.close()
         self.log.unlink(missing_ok=True)
 
 

@@ -204,11 +204,12 @@ function viewerEnded(status, lines) {
 
 // ---- The page kept for offline use by its service worker, once it has loaded.
 
+// Each visit asks the server for a new build, which the worker keeps and
+// hands over at a later visit (service-worker.js).
 function keepPageForOffline() {
   if (!('serviceWorker' in navigator)) return;
-  navigator.serviceWorker.register('service-worker.js').catch((error) => {
-    console.warn(`The page is not kept for offline use: ${error.message}`);
-  });
+  navigator.serviceWorker.register('service-worker.js').then((registration) => registration.update()).catch(
+    (error) => console.warn(`The page is not kept for offline use: ${error.message}`));
 }
 
 // ---- The page's parts, joined to the program.
