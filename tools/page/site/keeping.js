@@ -71,38 +71,37 @@ function openDatabase() {
   return request(opening);
 }
 
+// Runs work on the store in one transaction; resolves with what its last
+// request gave once the transaction is complete.
 async function inStore(mode, work) {
   const database = await openDatabase();
   try {
     const transaction = database.transaction(STORE, mode);
-    const result = await work(transaction.objectStore(STORE));
-    await new Promise((resolve, reject) => {
+    const completed = new Promise((resolve, reject) => {
       transaction.oncomplete = resolve;
       transaction.onerror = () => reject(transaction.error);
       transaction.onabort = () => reject(transaction.error);
     });
-    return result;
+    const last = work(transaction.objectStore(STORE));
+    await completed;
+    return last.result;
   } finally {
     database.close();
   }
 }
 
 const inDatabase = {
-  keep(files) {
-    return inStore('readwrite', async (store) => {
+  async keep(files) {
+    await inStore('readwrite', (store) => {
       store.clear();
-      store.put(files.map(({ path, bytes }) => ({ path, bytes: new Blob([bytes]) })), 'files');
+      return store.put(files.map(({ path, bytes }) => ({ path, bytes })), 'files');
     });
   },
   async kept() {
-    const files = await inStore('readonly', (store) => request(store.get('files')));
-    if (!files) return null;
-    return Promise.all(files.map(async ({ path, bytes }) => ({ path, bytes: new Uint8Array(await bytes.arrayBuffer()) })));
+    return (await inStore('readonly', (store) => store.get('files'))) ?? null;
   },
-  forget() {
-    return inStore('readwrite', async (store) => {
-      store.clear();
-    });
+  async forget() {
+    await inStore('readwrite', (store) => store.clear());
   },
 };
 
