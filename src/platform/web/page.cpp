@@ -22,8 +22,8 @@ EM_ASYNC_JS(void, awaitPageKey, (), { await qzgfxPage.nextKey(); });
 
 EM_ASYNC_JS(void, awaitPageFrame, (), { await qzgfxPage.nextFrame(); });
 
-EM_JS(void, showPageScreen, (const std::uint8_t* rgba, int length), {
-  qzgfxPage.showScreen(HEAPU8.subarray(rgba, rgba + length));
+EM_JS(void, showPageScreen, (const std::uint8_t* rgba, int length, int left, int top, int width, int height), {
+  qzgfxPage.showScreen(HEAPU8.subarray(rgba, rgba + length), { left, top, width, height });
 });
 
 EM_JS(void, playPageTone, (int frequencyHz, double seconds), { qzgfxPage.playTone(frequencyHz, seconds); });
@@ -57,7 +57,9 @@ void awaitKey() { awaitPageKey(); }
 
 void awaitFrame() { awaitPageFrame(); }
 
-void showScreen(std::span<const std::uint8_t> rgba) { showPageScreen(rgba.data(), static_cast<int>(rgba.size())); }
+void showScreen(std::span<const std::uint8_t> rgba, const ScreenRect& part) {
+  showPageScreen(rgba.data(), static_cast<int>(rgba.size()), part.left, part.top, part.width, part.height);
+}
 
 void playTone(int frequencyHz, double seconds) { playPageTone(frequencyHz, seconds); }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/changed_rect.h"
 #include "platform/display.h"
 
 namespace qzgfx::web {
@@ -13,9 +14,10 @@ namespace qzgfx::web {
 // two joined by a line break.
 class StatusRows {
  public:
-  // The rows' text when it differs from the last text given; nothing while
-  // it is the same, or while the screen is not the graphics screen.
-  std::optional<std::string> follow(const Display& display);
+  // The rows' text when it differs from the last text given, read where the
+  // part of the screen that changed reaches the rows; nothing while it is
+  // the same, or while the screen is not the graphics screen.
+  std::optional<std::string> follow(const Display& display, const ScreenRect& changed);
 
  private:
   std::string lastText_;

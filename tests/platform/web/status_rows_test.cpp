@@ -22,15 +22,16 @@ TEST(StatusRowsTest, GivesTheTwoRowsAsTheyReadEachTimeTheyChange) {
   write(display, 25, "Frame:2 of 4");
   StatusRows rows;
 
-  EXPECT_EQ(rows.follow(display), "Type:5\nFrame:2 of 4");
-  EXPECT_EQ(rows.follow(display), std::nullopt);
+  EXPECT_EQ(rows.follow(display, kWholeScreen), "Type:5\nFrame:2 of 4");
+  EXPECT_EQ(rows.follow(display, kWholeScreen), std::nullopt);
 
-  // A change elsewhere on the screen is not read out again.
-  display.fillBox(10, 10, 100, 100, 3);
-  EXPECT_EQ(rows.follow(display), std::nullopt);
+  // A change above the rows is not looked at.
+  write(display, 24, "Type:6");
+  EXPECT_EQ(rows.follow(display, ScreenRect{0, 0, 320, 184}), std::nullopt);
+  EXPECT_EQ(rows.follow(display, ScreenRect{0, 183, 320, 2}), "Type:6\nFrame:2 of 4");
 
   write(display, 24, "Save as: ");
-  EXPECT_EQ(rows.follow(display), "Save as:\nFrame:2 of 4");
+  EXPECT_EQ(rows.follow(display, ScreenRect{0, 184, 72, 8}), "Save as:\nFrame:2 of 4");
 }
 
 TEST(StatusRowsTest, ReadsNothingOffTheTextScreen) {
@@ -38,7 +39,7 @@ TEST(StatusRowsTest, ReadsNothingOffTheTextScreen) {
   display.leaveToTextMode();
   display.printLine("Thanks for using QZGFX");
   StatusRows rows;
-  EXPECT_EQ(rows.follow(display), std::nullopt);
+  EXPECT_EQ(rows.follow(display, kWholeScreen), std::nullopt);
 }
 
 }  // namespace

@@ -19,7 +19,9 @@ const FOLDERS_CHOSEN = 'webkitdirectory' in document.createElement('input');
 
 const byId = (id) => document.getElementById(id);
 const canvas = byId('screen');
-const context = canvas.getContext('2d', { alpha: false });
+// Desynchronized: the screen's changes go to the display without waiting
+// for the rest of the page to be drawn again, as the flashing needs.
+const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
 
 let state = null;
 let gameOpen = false;
@@ -128,9 +130,10 @@ function fitScreen() {
   document.body.dataset.scale = String(scale);
 }
 
-function showScreen(rgba) {
+// Puts the part of the screen that changed on the canvas.
+function showScreen(rgba, { left, top, width, height }) {
   const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
-  context.putImageData(new ImageData(pixels, SCREEN_WIDTH, SCREEN_HEIGHT), 0, 0);
+  context.putImageData(new ImageData(pixels, SCREEN_WIDTH, SCREEN_HEIGHT), 0, 0, left, top, width, height);
   if (!firstFrameShown) {
     firstFrameShown = true;
     performance.mark('qzgfx-first-frame');
