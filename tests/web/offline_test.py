@@ -11,7 +11,7 @@ import subprocess
 import tempfile
 import unittest
 
-from page_harness import ROOT, SITE, WAIT_SECONDS, PageTestCase, SiteServer
+from page_harness import ROOT, SITE, WAIT_SECONDS, PageTestCase, SiteServer, site_paths
 
 SERVICE_WORKER = ROOT / "tools/page/service_worker.py"
 TEMPLATE = ROOT / "tools/page/site/service-worker.js"
@@ -93,9 +93,7 @@ class OfflineTest(PageTestCase):
         index.write_text(index.read_text().replace("<head>", '<head>\n<meta name="build" content="second">'))
         with open(site / "page.css", "a", encoding="utf-8") as css:
             css.write("body { --build: second; }\n")
-        kept = [path.name for path in site.iterdir() if path.name != "service-worker.js"]
-        subprocess.run(["/usr/bin/python3", str(SERVICE_WORKER), str(TEMPLATE), str(site / "service-worker.js"),
-                        str(site), *kept], check=True)
+        subprocess.run(["/usr/bin/python3", str(SERVICE_WORKER), str(TEMPLATE), str(site)], check=True)
 
         # A visit finds the new build and keeps it; a visit after that shows it.
         seen = []
@@ -161,7 +159,7 @@ class RememberTest(PageTestCase):
         self.press(["Right", "Right"])
         self.assert_shows_as_replay(game, ["Right", "Right"])
         # The kept game came from the browser, not over the network.
-        site_files = {"/"} | {f"/{path.name}" for path in SITE.iterdir()}
+        site_files = site_paths()
         self.assertLessEqual({path for _, path, _ in self.server.requests()[requests:]}, site_files)
 
         # Another game opened while on is kept in its place.

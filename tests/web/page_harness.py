@@ -99,6 +99,11 @@ def rgba_of(raw, palette):
     return b"".join(colours[index] for index in raw)
 
 
+def site_paths():
+    """The paths a browser may ask the server for: the site's files, and "/" for index.html."""
+    return {"/"} | {f"/{path.relative_to(SITE).as_posix()}" for path in SITE.rglob("*") if path.is_file()}
+
+
 def write_demo(folder):
     subprocess.run([str(MKDEMO), str(folder)], check=True, stdout=subprocess.DEVNULL)
 

@@ -3,11 +3,10 @@ their messages, starting again, and a page that asks the server for its own
 files and nothing else."""
 
 import base64
-import os
 import pathlib
 import unittest
 
-from page_harness import SITE, PageTestCase
+from page_harness import PageTestCase, site_paths
 
 # Builds File objects of the given names and contents in the page and drops
 # them on it, as a file manager would.
@@ -128,9 +127,8 @@ class SessionTest(PageTestCase):
         self.element("start-again").click()
         self.wait_for_state("running")
         self.assertEqual(self.server.requests(), loaded)
-        # The service worker asks once more for each file it keeps, the page too.
-        site_files = {"/"} | {f"/{name}" for name in os.listdir(SITE)}
-        self.assertEqual({path for _, path, _ in loaded}, site_files)
+        # The service worker asks once more for each file it keeps: the page's, and the demo's.
+        self.assertEqual({path for _, path, _ in loaded}, site_paths())
         self.assertLessEqual({(method, status) for method, _, status in loaded}, {("GET", "200"), ("GET", "304")})
 
 

@@ -1,9 +1,9 @@
 // The game's files into the viewer's folder: from the files the user chose
 // or dropped, of which only the game's own are read, placed as the program
 // finds them (as the viewer finds a game's files on the desktop); or the
-// demo, which the program draws there itself.
+// demo's, which come with the page.
 
-import { callProgram, files, textFromProgram } from './bridge.js';
+import { files, textFromProgram } from './bridge.js';
 
 // Where the viewer runs, and where the names of the files given are laid out.
 export const GAME_FOLDER = '/game';
@@ -35,17 +35,6 @@ function removeTree(path) {
 // The game's files as they were laid out, by their paths below the game's
 // folder: what the page remembers of the game.
 let gamePaths = [];
-
-function pathsBelow(folder, prefix = '') {
-  const FS = files();
-  const found = [];
-  for (const name of FS.readdir(folder).filter((entry) => entry !== '.' && entry !== '..').sort()) {
-    const path = `${folder}/${name}`;
-    if (FS.isDir(FS.lstat(path).mode)) found.push(...pathsBelow(path, `${prefix}${name}/`));
-    else found.push(`${prefix}${name}`);
-  }
-  return found;
-}
 
 // The game's files that were laid out for the viewer, as they are now.
 export function gameFiles() {
@@ -117,13 +106,18 @@ export function layOutKeptFiles(kept) {
   return async () => layOut(kept);
 }
 
+// The demo's files, which the page's build drew with qzgfx-mkdemo's code.
+const DEMO_FOLDER = 'demo';
+
 export function layOutDemo() {
   return async () => {
-    clearGameFolder();
-    if (callProgram('qzgfxWriteDemo', GAME_FOLDER) !== 0) {
-      throw new Error('The demo could not be written.');
-    }
-    gamePaths = pathsBelow(GAME_FOLDER);
+    const names = textFromProgram('qzgfxGameFileNames').split('\n').filter(Boolean);
+    const contents = await Promise.all(names.map(async (path) => {
+      const answer = await fetch(`${DEMO_FOLDER}/${path}`);
+      if (!answer.ok) throw new Error(`The demo could not be fetched (${path}: ${answer.status}).`);
+      return { path, bytes: new Uint8Array(await answer.arrayBuffer()) };
+    }));
+    layOut(contents);
   };
 }
 
