@@ -61,16 +61,29 @@ const running = () => state === 'running';
 
 // ---- Sound, which may start only after the user has done something on the page.
 
+let audioWanted = false;
+
+function makeAudio() {
+  const AudioContext = window.AudioContext || window.webkitAudioContext;
+  if (!audio && AudioContext) audio = new AudioContext();
+}
+
+// Making the sound's context can hold the page up for a good part of a
+// second where the machine has no sound device: it is made once the frame
+// after the first thing the user did has been shown, or when the first tone
+// sounds, and resumed in a later gesture where the browser made it
+// suspended.
 function startAudio() {
-  if (!audio) {
-    const AudioContext = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContext) return;
-    audio = new AudioContext();
+  if (audio) {
+    if (audio.state === 'suspended') audio.resume();
+  } else if (!audioWanted) {
+    audioWanted = true;
+    requestAnimationFrame(() => setTimeout(makeAudio, 0));
   }
-  if (audio.state === 'suspended') audio.resume();
 }
 
 function playTone(frequencyHz, seconds) {
+  if (audioWanted) makeAudio();
   if (!audio) return;
   // One tone after another, as the speaker plays them.
   const start = Math.max(audio.currentTime, toneEnd);
