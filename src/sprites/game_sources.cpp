@@ -6,13 +6,14 @@
 #include "archive/game_archives.h"
 #include "archive/palette_file.h"
 #include "common/game_files.h"
+#include "common/utf8_paths.h"
 
 namespace qzgfx::sprites {
 namespace {
 
 void notFound(std::string_view gameName, const std::filesystem::path& gameFolder, std::ostream& errors) {
   errors << "qzgfx-sprites: " << gameName << " not found in "
-         << (gameFolder.empty() ? std::string("the current folder") : gameFolder.string())
+         << (gameFolder.empty() ? std::string("the current folder") : utf8Name(gameFolder))
          << "; run it in the game's folder or give --game DIR\n";
 }
 

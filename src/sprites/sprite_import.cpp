@@ -8,6 +8,7 @@
 #include "archive/archive_writer.h"
 #include "archive/shape_frames.h"
 #include "common/command_line.h"
+#include "common/utf8_paths.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
 #include "sprites/frame_png.h"
@@ -22,7 +23,7 @@ constexpr std::size_t kLargestArchiveBytes = 0x7FFFFFFF;
 
 std::string cannotRead(const std::filesystem::path& path) {
   std::error_code error;
-  return "cannot read " + path.string() + (std::filesystem::is_directory(path, error) ? ": it is a folder" : "");
+  return "cannot read " + utf8Name(path) + (std::filesystem::is_directory(path, error) ? ": it is a folder" : "");
 }
 
 // What makes two frames of a shape the same frame, so that they share one record.
@@ -70,7 +71,7 @@ class Importer {
   }
 
   std::string frameName(int entry, std::size_t frame) const {
-    return manifestPath_.string() + ": entry " + std::to_string(entry) + ", frame " + std::to_string(frame);
+    return utf8Name(manifestPath_) + ": entry " + std::to_string(entry) + ", frame " + std::to_string(frame);
   }
 
  private:
@@ -121,7 +122,7 @@ int importSprites(const std::filesystem::path& manifestPath, const std::filesyst
     if (problem.empty()) {
       errors << "qzgfx-sprites: " << cannotRead(manifestPath) << '\n';
     } else {
-      errors << "qzgfx-sprites: " << manifestPath.string() << ": " << problem << '\n';
+      errors << "qzgfx-sprites: " << utf8Name(manifestPath) << ": " << problem << '\n';
     }
     return 1;
   }
@@ -163,25 +164,25 @@ int importSprites(const std::filesystem::path& manifestPath, const std::filesyst
         withFrames[entry.entry] = true;
         return true;
       },
-      [&](const std::string& note) { importer.warn(manifestPath.string(), note); }, problem);
+      [&](const std::string& note) { importer.warn(utf8Name(manifestPath), note); }, problem);
   if (!read) {
-    if (!problem.empty()) errors << "qzgfx-sprites: " << manifestPath.string() << ": " << problem << '\n';
+    if (!problem.empty()) errors << "qzgfx-sprites: " << utf8Name(manifestPath) << ": " << problem << '\n';
     return 1;
   }
   for (const auto& [entry, withEntry] : sharing) {
     if (withEntry >= summary->entryCount || !withFrames[withEntry]) {
-      importer.fail(manifestPath.string() + ": entry " + std::to_string(entry),
+      importer.fail(utf8Name(manifestPath) + ": entry " + std::to_string(entry),
                     "\"sameShapeAs\" names entry " + std::to_string(withEntry) + ", which is not listed with frames");
       return 1;
     }
     archive.shareShape(static_cast<std::size_t>(entry), static_cast<std::size_t>(withEntry));
   }
   if (!writeWholeFile(output, archive.take(), StreamTarget::Written)) {
-    errors << "qzgfx-sprites: cannot write " << outputName(output.string()) << '\n';
+    errors << "qzgfx-sprites: cannot write " << outputName(utf8Name(output)) << '\n';
     return 1;
   }
   progress.report("archive of " + std::to_string(summary->entryCount) + " entries written to " +
-                  outputName(output.string()));
+                  outputName(utf8Name(output)));
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "common/command_line.h"
+#include "common/utf8_paths.h"
 #include "demo/demo_data.h"
 
 namespace qzgfx {
@@ -16,7 +17,7 @@ int runMkdemo(const std::vector<std::string>& arguments, std::ostream& errors, s
   std::string folder;
   app.add_option("DIR", folder, "the folder to write (made if missing)")->required();
   if (const auto status = parseCommandLine(app, arguments, output, errors)) return *status;
-  return writeDemoGameFolder(folder, errors) ? 0 : 1;
+  return writeDemoGameFolder(pathFromUtf8(folder), errors) ? 0 : 1;
 }
 
 }  // namespace qzgfx

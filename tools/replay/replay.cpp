@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/command_line.h"
+#include "common/utf8_paths.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
 #include "platform/output_file.h"
@@ -33,7 +34,7 @@ struct ReplayOutputs {
 };
 
 bool writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, std::ostream& errors) {
-  if (writeWholeFile(path, bytes, StreamTarget::Written)) return true;
+  if (writeWholeFile(pathFromUtf8(path), bytes, StreamTarget::Written)) return true;
   errors << "qzgfx-replay: cannot write " << outputName(path) << '\n';
   return false;
 }
