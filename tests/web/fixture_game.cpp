@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
       gameSized     ? gameSizedShapes(1999, 1999)
       : manySprites ? gameSizedShapes(150, 5)
                     : std::vector<EncodedEntry>{std::nullopt, everyKindOfFrame(), countingShape(5, 40), std::nullopt,
-                                              everyKindOfFrame()};
+                                                everyKindOfFrame()};
   const bool written =
       writeWholeFile(folder / "qzpal.pal", buildPaletteFile(testPalette()), StreamTarget::Refused) &&
       writeWholeFile(folder / "QzShapes.Flx", buildArchive(shapes).bytes, StreamTarget::Refused) &&

@@ -13,8 +13,8 @@ constexpr int kFirstStatusRow = kTextRows - 1;
 std::optional<std::string> StatusRows::follow(const Display& display, const ScreenRect& changed) {
   if (display.mode() != ScreenMode::Graphics || changed.top + changed.height <= (kFirstStatusRow - 1) * kCellSize)
     return std::nullopt;
-  std::string text = trimmedScreenTextRow(display, kFirstStatusRow) + '\n' +
-                     trimmedScreenTextRow(display, kFirstStatusRow + 1);
+  std::string text =
+      trimmedScreenTextRow(display, kFirstStatusRow) + '\n' + trimmedScreenTextRow(display, kFirstStatusRow + 1);
   if (text == lastText_) return std::nullopt;
   lastText_ = text;
   return text;

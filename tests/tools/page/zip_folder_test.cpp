@@ -64,7 +64,8 @@ std::map<std::string, unsigned long> methodsOf(const std::filesystem::path& zipP
 TEST(ZipFolderTest, StoresPicturesThatAreDeflatedAlreadyAndDeflatesTheRest) {
   fixtures::GameFolder folder;
   const std::vector<std::uint8_t> bytes(5000, 7);
-  for (const char* name : {"a.png", "b.PNG", "c.gif", "d.BMP", "e.json"}) folder.writeFile(std::string("out/") + name, bytes);
+  for (const char* name : {"a.png", "b.PNG", "c.gif", "d.BMP", "e.json"})
+    folder.writeFile(std::string("out/") + name, bytes);
   const auto zipPath = folder.path() / "all.zip";
 
   ASSERT_TRUE(zipFolder(folder.path() / "out", zipPath));
