@@ -21,6 +21,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests/web"))
 
@@ -163,6 +164,22 @@ def report_loads(what, loads):
           f"pressed as soon as the page is ready)")
 
 
+# The least that any page does which changes a 320x200 canvas, shown at the
+# page's scale, on every frame: a small rectangle put on it each frame. What
+# the page's flashing costs beyond this is the viewer's own.
+BARE_FLASHING = "data:text/html," + urllib.parse.quote("""<body style="margin:0;background:#000">
+<canvas width="320" height="200" style="width:960px;height:600px;image-rendering:pixelated"></canvas><script>
+const context = document.querySelector('canvas').getContext('2d', { alpha: false, desynchronized: true });
+const picture = new ImageData(320, 200);
+let step = 0;
+const frame = () => {
+  picture.data.fill(step++ & 255);
+  context.putImageData(picture, 0, 0, 100, 100, 12, 12);
+  requestAnimationFrame(frame);
+};
+requestAnimationFrame(frame);
+</script>""")
+
 # Presses the sprite export's button and resolves with the milliseconds until
 # its zip is offered (the export and the zip run in the click).
 EXPORT_IN_THE_PAGE = """
@@ -298,6 +315,9 @@ def main():
             screen.send_keys("b")
             time.sleep(0.5)
             report_cpu("Colour picker flashing, 5 s", cpu_over(driver, 5))
+            driver.get(BARE_FLASHING)
+            time.sleep(0.5)
+            report_cpu("A bare canvas changed every frame, 5 s", cpu_over(driver, 5))
         finally:
             driver.quit()
         game_sized_export(server, max(1, min(repeats, 3)))
