@@ -62,6 +62,7 @@ const running = () => state === 'running';
 // ---- Sound, which may start only after the user has done something on the page.
 
 let audioWanted = false;
+let audioComing = false;
 
 function makeAudio() {
   const AudioContext = window.AudioContext || window.webkitAudioContext;
@@ -69,17 +70,23 @@ function makeAudio() {
 }
 
 // Making the sound's context can hold the page up for a good part of a
-// second where the machine has no sound device: it is made once the frame
-// after the first thing the user did has been shown, or when the first tone
-// sounds, and resumed in a later gesture where the browser made it
-// suspended.
+// second where the machine has no sound device: it is made once the screen
+// has changed after the first thing the user did and that change has been
+// shown (so that a game's first frame never waits for it), or when the
+// first tone sounds, and resumed in a later gesture where the browser made
+// it suspended.
 function startAudio() {
   if (audio) {
     if (audio.state === 'suspended') audio.resume();
-  } else if (!audioWanted) {
+  } else {
     audioWanted = true;
-    requestAnimationFrame(() => setTimeout(makeAudio, 0));
   }
+}
+
+function makeAudioOnceShown() {
+  if (!audioWanted || audio || audioComing) return;
+  audioComing = true;
+  requestAnimationFrame(() => setTimeout(makeAudio, 0));
 }
 
 function playTone(frequencyHz, seconds) {
@@ -151,6 +158,7 @@ function showScreen(rgba, { left, top, width, height }) {
     firstFrameShown = true;
     performance.mark('qzgfx-first-frame');
   }
+  makeAudioOnceShown();
 }
 
 function toggleFullScreen() {
