@@ -32,7 +32,7 @@ std::optional<ScreenRect> RgbaScreen::follow(const Display& display) {
 
 void RgbaScreen::colourRows(const Display& display, const ScreenRect& part) {
   for (int y = part.top; y < part.top + part.height; ++y) {
-    const auto first = static_cast<std::size_t>(y * kScreenWidth + part.left);
+    const std::size_t first = (static_cast<std::size_t>(y) * kScreenWidth) + static_cast<std::size_t>(part.left);
     const auto pixels = std::span(display.pixels()).subspan(first, static_cast<std::size_t>(part.width));
     auto out = bytes_.begin() + static_cast<std::ptrdiff_t>(first * kBytesPerPixel);
     for (const std::uint8_t index : pixels) out = std::copy(colours_[index].begin(), colours_[index].end(), out);
