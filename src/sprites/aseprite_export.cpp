@@ -82,10 +82,12 @@ class ArchiveAsepriteFiles {
     }
     while (!workers.empty())
       if (!take(workers)) return false;
-    std::string line =
-        archivePath(source_.name) + ": " + std::to_string(written_) + " Aseprite files written to " + utf8Name(folder_);
+    std::string line = archivePath(source_.name) + ": " + std::to_string(written_) +
+                       (written_ == 1 ? " Aseprite file" : " Aseprite files") + " written to " + utf8Name(folder_);
     if (source_.sharing > 0)
-      line += " (" + std::to_string(source_.sharing) + " more entries share the shape, and so the file, of one)";
+      line += " (" + std::to_string(source_.sharing) +
+              (source_.sharing == 1 ? " more entry shares" : " more entries share") +
+              " the shape, and so the file, of one)";
     progress_.report(line);
     return true;
   }

@@ -90,7 +90,9 @@ class ArchiveAnimations {
     std::string line = archivePath(source_.name) + ": " + std::to_string(written_) +
                        " animations of the entries with more than one frame written to " + utf8Name(folder_);
     if (source_.sharing > 0)
-      line += " (" + std::to_string(source_.sharing) + " more entries share the shape, and so the animation, of one)";
+      line += " (" + std::to_string(source_.sharing) +
+              (source_.sharing == 1 ? " more entry shares" : " more entries share") +
+              " the shape, and so the animation, of one)";
     progress_.report(line);
     return true;
   }

@@ -36,11 +36,11 @@ int writeDamagedGames(const std::filesystem::path& folder) {
 
 }  // namespace
 
-// qzgfx-web-fixture DIR [--many-sprites | --game-sized | --damaged]: a small
-// game folder of the tests' own making for the page's tests, named in the
-// mixed case of a copied CD: DIR/static with qzpal.pal, QzShapes.Flx (every
-// kind of frame, empty entries between; or, with --many-sprites, 150 shapes
-// of sprites, whose contact sheet takes several pages; or, with
+// qzgfx-web-fixture DIR [--many-sprites | --game-sized | --damaged]: a
+// small game folder of the tests' own making for the page's tests, named in
+// the mixed case of a copied CD: DIR/static with qzpal.pal, QzShapes.Flx
+// (every kind of frame, empty entries between; or, with --many-sprites, 150
+// shapes of sprites, whose contact sheet takes several pages; or, with
 // --game-sized, the 1,999 shapes of the benchmarks' archive of a real game's
 // size), qzgumps.flx (the odd archive, whose last frames end the viewer with
 // its compression message) and QZFONTS.FLX. With --damaged, a game folder
@@ -48,8 +48,8 @@ int writeDamagedGames(const std::filesystem::path& folder) {
 int main(int argc, char** argv) {
   using namespace qzgfx;
   using namespace qzgfx::fixtures;
-  if (argc == 3 && std::string(argv[2]) == "--damaged") return writeDamagedGames(argv[1]);
   const std::string size = argc == 3 ? argv[2] : "";
+  if (size == "--damaged") return writeDamagedGames(argv[1]);
   const bool manySprites = size == "--many-sprites";
   const bool gameSized = size == "--game-sized";
   if (argc != 2 && !manySprites && !gameSized) {

@@ -187,7 +187,7 @@ class AccessTest(PageTestCase):
         self.press(["T", "S", "type:one", "Enter"])
         self.wait_for_downloads(["one.BMP"])
         controls = self.script("""
-            return [...document.querySelectorAll('button, a[href], input, canvas[tabindex], [tabindex="0"]')]
+            return [...document.querySelectorAll('button, a[href], input, select, canvas[tabindex], [tabindex="0"]')]
               .filter((element) => element.tabIndex >= 0 && !element.disabled && element.getClientRects().length)
               .map((element) => element.id || element.textContent.trim())""")
         self.assertIn("screen", controls)

@@ -180,7 +180,8 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
 
   std::string manifestFile;
   std::string archiveFile;
-  CLI::App* importing = app.add_subcommand("import", "build an archive from an export's manifest and PNGs");
+  CLI::App* importing =
+      app.add_subcommand("import", "build an archive from an export's manifest and its PNGs or Aseprite files");
   importing->add_option("IN.json", manifestFile, "the manifest an export wrote, such as sprites/QZSHAPES.json")
       ->required();
   importing->add_option("OUT.FLX", archiveFile, "the archive to write, or - for standard output")->required();

@@ -34,5 +34,7 @@ void fileSaved(const std::filesystem::path& path, const std::string& name);
 void statusRowsShown(const std::string& text);
 // The archive the screen shows, by its name in the game's folder ("QZSHAPES").
 void archiveShown(std::string_view archiveName);
+// The frame the screen shows, of that archive.
+void frameShown(std::string_view archiveName, int entryIndex, int frameIndex);
 
 }  // namespace qzgfx::web::page

@@ -19,6 +19,10 @@ KeyPress WebPlatform::pollKey() {
       page::showScreen(screen_.bytes(), *part);
       if (archiveToShow_) page::archiveShown(*std::exchange(archiveToShow_, std::nullopt));
       if (const auto text = statusRows_.follow(display(), *part)) page::statusRowsShown(*text);
+      if (frameToShow_) {
+        const auto [entryIndex, frameIndex] = *std::exchange(frameToShow_, std::nullopt);
+        page::frameShown(archiveShown_, entryIndex, frameIndex);
+      }
       page::awaitFrame();
       return nextQueuedKey().value_or(KeyPress{});
     }
@@ -36,7 +40,12 @@ void WebPlatform::fileSaved(const std::filesystem::path& path) {
   if (const auto name = savedFileName(workingFolder_, path)) page::fileSaved(workingFolder_ / *name, *name);
 }
 
-void WebPlatform::archiveShown(std::string_view archiveName) { archiveToShow_ = archiveName; }
+void WebPlatform::archiveShown(std::string_view archiveName) {
+  archiveToShow_ = archiveName;
+  archiveShown_ = archiveName;
+}
+
+void WebPlatform::frameShown(int entryIndex, int frameIndex) { frameToShow_.emplace(entryIndex, frameIndex); }
 
 // Keys the viewer has no use for (Shift on its own) are passed over.
 std::optional<KeyPress> WebPlatform::nextQueuedKey() {

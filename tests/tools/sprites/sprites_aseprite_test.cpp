@@ -92,6 +92,13 @@ TEST_F(SpritesAsepriteTest, TheExportNamesEachEntrysFileAndItsImportIsThatOfTheP
   // The third frame shares the first's record: its cel is a link.
   ASSERT_EQ(sprite.frames[2].cels.size(), 1u);
   EXPECT_EQ(sprite.frames[2].cels[0].linkedFrame, 0);
+
+  // Entry 1 shares entry 0's shape, and so its file.
+  const SpritesRun written = runSpritesIn(game.path(), {"aseprite", "out"});
+  ASSERT_EQ(written.status, 0) << written.errors;
+  EXPECT_EQ(written.errors, "qzgfx-sprites: STATIC\\QZSHAPES.FLX: 1 Aseprite file written to " +
+                                fixtures::joinedName({"out", "QZSHAPES"}) +
+                                " (1 more entry shares the shape, and so the file, of one)\n");
 }
 
 TEST_F(SpritesAsepriteTest, AFrameMovedOnTheCanvasKeepsTheOrigin) {
@@ -272,6 +279,31 @@ TEST_F(SpritesAsepriteTest, FilesThatAreNotAsepritesOrAreDamagedOrMissingAreRefu
     EXPECT_EQ(run.errors, kWhere + reason + "\n");
     EXPECT_FALSE(std::filesystem::exists(game.path() / "out.flx"));
   }
+}
+
+// An entry that uses every index leaves none for the gaps: its file is in
+// RGBA, said on standard error, and comes back as its PNGs do.
+TEST(SpritesAsepriteEveryColourTest, AnEntryOfAll256ColoursIsWrittenInRgbaWithAWarning) {
+  GameFolder game;
+  game.writePalette(fixtures::distinctPalette());
+  FrameImage image(16, 17);
+  for (int index = 0; index < 256; ++index) image.at(index % 16, index / 16) = index;
+  game.writeFile(
+      "STATIC/QZSHAPES.FLX",
+      buildArchive({EncodedShape{{encodeFrame(image, Compression::Rle, 8, 16), fixtures::solidFrame(3, 3, 9)}}}).bytes);
+  const SpritesRun run = runSpritesIn(game.path(), {"export", "--archive", "shapes", "--with-aseprite", "sp"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.errors.find("qzgfx-sprites: warning: STATIC\\QZSHAPES.FLX entry 0: uses all 256 colours, leaving none "
+                            "to stand for its gaps: written in RGBA"),
+            std::string::npos)
+      << run.errors;
+  std::string problem;
+  const auto sprite = readAseprite(fileBytes(game.path() / kFile), problem);
+  ASSERT_TRUE(sprite) << problem;
+  EXPECT_EQ(sprite->depth, AsepriteDepth::Rgba);
+
+  ASSERT_EQ(runSpritesIn(game.path(), {"-q", "import", "sp/QZSHAPES.json", "out.flx"}).status, 0);
+  EXPECT_EQ(decodeArchive(game.path() / "out.flx"), decodeArchive(game.path() / "STATIC/QZSHAPES.FLX"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ import { downloadCalls, offerDownloads } from './downloads.js';
 import { GAME_FOLDER, chosenFiles, droppedFiles, layOutDemo, layOutKeptFiles, layOutUserFiles } from './intake.js';
 import { askToClose, keyCalls, listen, startRun } from './keys.js';
 import { gameOpened, setUpRemembering } from './remembering.js';
+import { gameLaidOut, offerSpriteTools, showGameState, spriteCalls, takeDrop } from './sprites.js';
 
 const SCREEN_WIDTH = 320;
 const SCREEN_HEIGHT = 200;
@@ -44,7 +45,7 @@ function setState(next, exitStatus) {
   for (const id of ['choose-folder', 'choose-files', 'open-files', 'demo']) byId(id).disabled = false;
   byId('open-folder').disabled = !FOLDERS_CHOSEN;
   byId('choose-folder').disabled = !FOLDERS_CHOSEN;
-  for (const id of ['export-sprites', 'contact-sheet']) byId(id).disabled = !gameOpen;
+  showGameState(gameOpen);
   fitScreen();
 }
 
@@ -172,12 +173,12 @@ function toggleFullScreen() {
 // ---- Opening a game.
 
 // Starts the viewer on the files that layOut puts into the game's folder,
-// a new game (isNew) or the same again; a viewer that runs is asked to end
-// first, as closing its window would, and the game waits for the program
-// to ask for one.
-function startGame(layOut, isNew = true) {
+// a new game (isNew) or the same again, with keys to press first; a viewer
+// that runs is asked to end first, as closing its window would, and the
+// game waits for the program to ask for one.
+function startGame(layOut, isNew = true, keys = []) {
   if (state === 'running' || state === null) {
-    pendingGame = { layOut, isNew };
+    pendingGame = { layOut, isNew, keys };
     if (state === 'running') askToClose();
     return;
   }
@@ -190,7 +191,8 @@ function startGame(layOut, isNew = true) {
     () => {
       gameOpen = true;
       gameOpened(isNew);
-      startRun();
+      gameLaidOut(isNew);
+      startRun(keys);
       firstFrameShown = false;
       setState('running');
       canvas.focus();
@@ -208,9 +210,9 @@ function gameChosen() {
   return new Promise((resolve) => {
     gameWaiter = resolve;
     if (pendingGame) {
-      const { layOut, isNew } = pendingGame;
+      const { layOut, isNew, keys } = pendingGame;
       pendingGame = null;
-      startGame(layOut, isNew);
+      startGame(layOut, isNew, keys);
     }
   });
 }
@@ -247,6 +249,7 @@ connect({
   statusRowsShown,
   playTone,
   ...downloadCalls,
+  ...spriteCalls,
 }, {
   ready() {
     downloadCalls.archiveShown(textFromProgram('qzgfxFirstArchive'));
@@ -258,12 +261,14 @@ connect({
 });
 
 listen(canvas, { running, gesture: startAudio, fullScreen: toggleFullScreen });
-offerDownloads({
+const buttonWork = {
   started: () => showMessage(''),
   done: () => {
     if (running()) canvas.focus();
   },
-});
+};
+offerDownloads(buttonWork);
+offerSpriteTools({ openGame: startGame, ...buttonWork });
 
 window.addEventListener('resize', fitScreen);
 canvas.addEventListener('click', () => canvas.focus());
@@ -317,6 +322,8 @@ document.addEventListener('drop', (event) => {
   event.preventDefault();
   if (!loaded()) return;
   startAudio();
-  droppedFiles(event.dataTransfer).then((dropped) => startGame(layOutUserFiles(dropped)),
-                                        (error) => showMessage(`The dropped files cannot be read: ${error.message}`));
+  // An edited export goes to the sprite tools; anything else opens a game.
+  const dropped = droppedFiles(event.dataTransfer);
+  takeDrop(event.dataTransfer).then((taken) => (taken ? null : dropped.then((files) => startGame(layOutUserFiles(files)))))
+    .catch((error) => showMessage(`The dropped files cannot be read: ${error.message}`));
 });
