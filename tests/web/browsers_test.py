@@ -76,6 +76,8 @@ class BrowserTest(PageTestCase):
 
         game = self.demo_folder()
         self.open_files(sorted((game / "STATIC").iterdir()))
+        # Offered once the page has looked at what this browser can keep, which a loaded machine may do late.
+        self.wait_until(lambda: self.element("remember-game").is_enabled(), "Remember this game offered")
         self.element("remember-game").click()
         self.wait_until(lambda: self.element("remember").get_attribute("data-kept"),
                         lambda: f"the game kept ({self.element('remember-note').text})")

@@ -138,6 +138,7 @@ class RememberTest(PageTestCase):
 
         self.open_files(sorted((game / "static").iterdir()))
         self.press(["Right"])
+        self.wait_until(lambda: self.element("remember-game").is_enabled(), "Remember this game offered")
         self.element("remember-game").click()
         self.wait_until(lambda: self.element("remember").get_attribute("data-kept"), "the game kept")
         kept = self.kept_storage()

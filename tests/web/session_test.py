@@ -114,6 +114,11 @@ class SessionTest(PageTestCase):
 
     def test_after_loading_the_page_asks_for_nothing(self):
         self.wait_until_kept_offline()
+        # The worker is fetched once to be installed and once more by the visit's
+        # check for a new build, which a loaded machine may make after the worker
+        # is active.
+        self.wait_until(lambda: [path for _, path, _ in self.server.requests()].count("/service-worker.js") >= 2,
+                        "the visit's check for a new build")
         loaded = self.server.requests()
         self.open_demo()
         self.press(["Right", "S", "type:A", "Enter", "T", "V", "type:B", "Enter", "F", "2"])
