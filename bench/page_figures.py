@@ -1,21 +1,31 @@
 #!/usr/bin/python3
 """The page's figures for docs/performance.md, measured in headless Chromium
 on the built site (scripts/web --build): the load to the demo's first frame,
-the size transferred, the time from a key to the canvas showing it, and the
-processor time while the viewer waits and while it flashes.
+the size transferred, the time from a key to the canvas showing it, the
+processor time while the viewer waits and while it flashes, and the sprite
+export of an archive of a real game's size in the page beside the sprite
+tool's export on one thread (the desktop build, build/release).
 
-Usage: bench/page_figures.py [REPEATS]"""
+Usage: bench/page_figures.py [REPEATS] [--load N]
+  --load N: N processes of stress-ng keep N cores busy the whole run, beside
+  whatever else the machine runs; the load averages are said at the start
+  and at the end."""
 
+import argparse
 import gzip
 import os
 import pathlib
+import shutil
 import statistics
+import subprocess
 import sys
+import tempfile
 import time
+import urllib.parse
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests/web"))
 
-from page_harness import SITE, SiteServer  # noqa: E402
+from page_harness import FIXTURE, SITE, SPRITES, SiteServer  # noqa: E402
 from selenium import webdriver  # noqa: E402
 from selenium.webdriver.chrome.service import Service  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
@@ -37,6 +47,13 @@ const start = () => {
   wait();
 };
 start();
+"""
+
+# Resolves once the page is ready for a game.
+READY = """
+const done = arguments[arguments.length - 1];
+const look = () => document.body.dataset.state === 'waiting' ? done() : requestAnimationFrame(look);
+look();
 """
 
 # Counts the animation frames from each key event on the screen to the
@@ -100,18 +117,42 @@ def descendants(pid):
     return found
 
 
+def renderer_main_seconds(driver):
+    """The processor time of the renderers' main threads (the page's scripts, its layout and painting):
+    unlike the tasks' durations, it does not count the time a task waits for a processor."""
+    ticks = os.sysconf("SC_CLK_TCK")
+    total = 0
+    for pid in descendants(driver.service.process.pid):
+        try:
+            if b"--type=renderer" in pathlib.Path(f"/proc/{pid}/cmdline").read_bytes():
+                fields = pathlib.Path(f"/proc/{pid}/task/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+                total += int(fields[11]) + int(fields[12])
+        except FileNotFoundError:
+            continue
+    return total / ticks
+
+
 def main_thread_seconds(driver):
     metrics = driver.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]
     return next(metric["value"] for metric in metrics if metric["name"] == "TaskDuration")
 
 
 def cpu_over(driver, seconds):
-    """The share of one core that the browser's processes and the page's main thread took."""
+    """The share of one core that the page's main thread took (its tasks' durations, and its processor
+    time) and all the browser's processes."""
     pids = descendants(driver.service.process.pid)
-    main_before, processes_before, started = main_thread_seconds(driver), process_seconds(pids), time.monotonic()
+    tasks, main, processes = main_thread_seconds(driver), renderer_main_seconds(driver), process_seconds(pids)
+    started = time.monotonic()
     time.sleep(seconds)
     elapsed = time.monotonic() - started
-    return ((main_thread_seconds(driver) - main_before) / elapsed, (process_seconds(pids) - processes_before) / elapsed)
+    return ((main_thread_seconds(driver) - tasks) / elapsed, (renderer_main_seconds(driver) - main) / elapsed,
+            (process_seconds(pids) - processes) / elapsed)
+
+
+def report_cpu(what, shares):
+    tasks, main, processes = shares
+    print(f"{what}: main thread {100 * tasks:.2f} % of a core by its tasks' durations, {100 * main:.2f} % by its "
+          f"processor time; all the browser's processes {100 * processes:.2f} %")
 
 
 def report_loads(what, loads):
@@ -123,18 +164,112 @@ def report_loads(what, loads):
           f"pressed as soon as the page is ready)")
 
 
+# The least that any page does which changes a 320x200 canvas, shown at the
+# page's scale, on every frame: a small rectangle put on it each frame. What
+# the page's flashing costs beyond this is the viewer's own.
+BARE_FLASHING = "data:text/html," + urllib.parse.quote("""<body style="margin:0;background:#000">
+<canvas width="320" height="200" style="width:960px;height:600px;image-rendering:pixelated"></canvas><script>
+const context = document.querySelector('canvas').getContext('2d', { alpha: false, desynchronized: true });
+const picture = new ImageData(320, 200);
+let step = 0;
+const frame = () => {
+  picture.data.fill(step++ & 255);
+  context.putImageData(picture, 0, 0, 100, 100, 12, 12);
+  requestAnimationFrame(frame);
+};
+requestAnimationFrame(frame);
+</script>""")
+
+# Presses the sprite export's button and resolves with the milliseconds until
+# its zip is offered (the export and the zip run in the click).
+EXPORT_IN_THE_PAGE = """
+const button = document.getElementById('export-sprites');
+const started = performance.now();
+button.click();
+return performance.now() - started;
+"""
+
+
+def load_averages():
+    return "/".join(f"{value:.1f}" for value in os.getloadavg())
+
+
+def sizes(server):
+    """The size of each file gzipped, and of what a first visit loads before the page is ready."""
+    print("Transferred, gzip -9:")
+    packed = {}
+    for path in sorted(SITE.rglob("*")):
+        if path.is_file():
+            name = path.relative_to(SITE).as_posix()
+            data = path.read_bytes()
+            packed[f"/{name}"] = len(gzip.compress(data, 9))
+            print(f"  {name}: {len(data) / 1024:.0f} KiB, {packed[f'/{name}'] / 1024:.0f} KiB gzipped")
+    packed["/"] = packed["/index.html"]
+    print(f"  all: {sum(size for name, size in packed.items() if name != '/') / 1024:.0f} KiB gzipped")
+    driver = browser()
+    try:
+        before = len(server.requests())
+        driver.get(server.url)
+        driver.execute_async_script(READY)
+        first = {path for _, path, _ in server.requests()[before:]}
+    finally:
+        driver.quit()
+    print(f"  what a first visit loads until the page is ready ({len(first)} files): "
+          f"{sum(packed[name] for name in first) / 1024:.0f} KiB gzipped")
+
+
+def game_sized_export(server, repeats):
+    """The page's sprite export (and zip) of the archive of a real game's size, beside qzgfx-sprites
+    export --jobs 1 of the same files, one after the other."""
+    work = pathlib.Path(tempfile.mkdtemp(prefix="qzgfx-page-figures-"))
+    try:
+        subprocess.run([str(FIXTURE), str(work / "game"), "--game-sized"], check=True)
+        files = sorted((work / "game" / "static").iterdir())
+        driver = browser()
+        driver.set_script_timeout(600)
+        page, native = [], []
+        try:
+            driver.get(server.url)
+            driver.execute_async_script(LOAD_TO_FIRST_FRAME)
+            driver.find_element(By.ID, "open-files").send_keys("\n".join(str(path) for path in files))
+            while driver.execute_script("return document.body.dataset.state") != "running":
+                time.sleep(0.05)
+            for _ in range(repeats):
+                page.append(driver.execute_script(EXPORT_IN_THE_PAGE) / 1000)
+                out = work / "native"
+                started = time.monotonic()
+                done = subprocess.run([str(SPRITES), "--quiet", "export", "--jobs", "1", "--archive", "all", "--game",
+                                       str(work / "game"), str(out)], check=False)
+                native.append(time.monotonic() - started)
+                if done.returncode not in (0, 3):
+                    raise RuntimeError(f"qzgfx-sprites export ended with {done.returncode}")
+                shutil.rmtree(out)
+        finally:
+            driver.quit()
+        print(f"Sprite export of the archive of a real game's size (1,999 shapes, 16,032 frames; median of "
+              f"{repeats}, side by side): the page {statistics.median(page):.2f} s (export and zip), "
+              f"qzgfx-sprites export --jobs 1 {statistics.median(native):.2f} s: "
+              f"{statistics.median(page) / statistics.median(native):.2f}x")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
-    repeats = int(sys.argv[1]) if len(sys.argv) > 1 else 10
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("repeats", nargs="?", type=int, default=10)
+    parser.add_argument("--load", type=int, default=0, metavar="N")
+    arguments = parser.parse_args()
+    repeats = arguments.repeats
+    print(f"Load averages (1/5/15 min) before: {load_averages()}, on {os.cpu_count()} cores")
+    stress = None
+    if arguments.load:
+        stress = subprocess.Popen(["stress-ng", "--cpu", str(arguments.load), "--quiet"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(10)
+        print(f"With stress-ng --cpu {arguments.load} running for 10 s: {load_averages()}")
     server = SiteServer()
     try:
-        print("Transferred, gzip -9:")
-        total = 0
-        for name in sorted(os.listdir(SITE)):
-            data = (SITE / name).read_bytes()
-            packed = len(gzip.compress(data, 9))
-            total += packed
-            print(f"  {name}: {len(data) / 1024:.0f} KiB, {packed / 1024:.0f} KiB gzipped")
-        print(f"  all: {total / 1024:.0f} KiB gzipped")
+        sizes(server)
 
         # A first visit: a new browser each time, with nothing of the page in its caches.
         first_visits = []
@@ -159,9 +294,7 @@ def main():
 
             driver.execute_cdp_cmd("Performance.enable", {})
             driver.get("about:blank")
-            blank_main, blank_all = cpu_over(driver, 5)
-            print(f"An empty page (about:blank), 5 s: main thread {100 * blank_main:.2f} % of a core, "
-                  f"all the browser's processes {100 * blank_all:.2f} %")
+            report_cpu("An empty page (about:blank), 5 s", cpu_over(driver, 5))
             driver.get(server.url)
             driver.execute_async_script(LOAD_TO_FIRST_FRAME)
 
@@ -178,18 +311,24 @@ def main():
                   f"most {max(times):.1f} ms; on the canvas at the first frame after the key {frames.count(1)} "
                   f"times, later {len(frames) - frames.count(1)} times")
 
-            idle_main, idle_all = cpu_over(driver, 5)
-            print(f"Waiting for a key, 5 s: main thread {100 * idle_main:.2f} % of a core, "
-                  f"all the browser's processes {100 * idle_all:.2f} %")
+            report_cpu("Waiting for a key, 5 s", cpu_over(driver, 5))
             screen.send_keys("b")
             time.sleep(0.5)
-            flash_main, flash_all = cpu_over(driver, 5)
-            print(f"Colour picker flashing, 5 s: main thread {100 * flash_main:.2f} % of a core, "
-                  f"all the browser's processes {100 * flash_all:.2f} %")
+            report_cpu("Colour picker flashing, 5 s", cpu_over(driver, 5))
+            driver.get(BARE_FLASHING)
+            time.sleep(0.5)
+            report_cpu("A bare canvas changed every frame, 5 s", cpu_over(driver, 5))
         finally:
             driver.quit()
+        game_sized_export(server, max(1, min(repeats, 3)))
     finally:
         server.stop()
+        if stress:
+            print(f"Load averages at the end: {load_averages()}")
+            stress.terminate()
+            stress.wait()
+        else:
+            print(f"Load averages at the end: {load_averages()}")
     return 0
 
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/headless/screen_text.h"
 #include "platform/program.h"
+#include "platform/screen_text.h"
 #include "support/child_process.h"
 #include "support/game_folder.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cycle/startup.h"
-#include "platform/headless/screen_text.h"
+#include "platform/screen_text.h"
 #include "support/export_support.h"
 #include "support/game_folder.h"
 

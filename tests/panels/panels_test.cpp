@@ -6,7 +6,7 @@
 
 #include "panels/help_panel.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/headless/screen_text.h"
+#include "platform/screen_text.h"
 #include "support/export_support.h"
 #include "support/game_folder.h"
 

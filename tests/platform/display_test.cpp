@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/screen_text.h"
+#include "platform/screen_text.h"
 
 namespace qzgfx {
 namespace {

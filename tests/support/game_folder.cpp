@@ -7,9 +7,9 @@
 #include <stdexcept>
 
 #include "platform/cp437.h"
-#include "platform/headless/screen_text.h"
 #include "platform/output_file.h"
 #include "platform/program.h"
+#include "platform/screen_text.h"
 
 namespace qzgfx::fixtures {
 

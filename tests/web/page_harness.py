@@ -17,6 +17,8 @@ import unittest
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.keys import Keys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -26,6 +28,7 @@ REPLAY = NATIVE / "tools/replay/qzgfx-replay"
 SPRITES = NATIVE / "tools/sprites/qzgfx-sprites"
 MKDEMO = NATIVE / "tools/mkdemo/qzgfx-mkdemo"
 FIXTURE = NATIVE / "tests/web/qzgfx-web-fixture"
+WEBKIT_BROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 SITE_SERVER = ROOT / "scripts/site-server"
 
 SCREEN_WIDTH = 320
@@ -39,6 +42,19 @@ NAMED_KEYS = {
     "home": Keys.HOME, "end": Keys.END, "delete": Keys.DELETE,
     **{f"f{number}": getattr(Keys, f"F{number}") for number in range(1, 11)},
 }
+
+# The replay's wheel tokens, as the wheel's notches over the screen (CSS pixels, down is positive).
+WHEEL_NOTCHES = {"wheelup": -100, "wheeldown": 100}
+
+# Resolves once the page's service worker is active, its files kept.
+KEPT_OFFLINE = """
+const done = arguments[arguments.length - 1];
+navigator.serviceWorker.ready.then((registration) => {
+  const worker = registration.active;
+  if (worker.state === 'activated') return done(worker.state);
+  worker.addEventListener('statechange', () => { if (worker.state === 'activated') done(worker.state); });
+});
+"""
 
 # Records each tone that the page starts, for a test to compare with the
 # replay's log of tones; the page itself is left as it is.
@@ -83,6 +99,11 @@ def rgba_of(raw, palette):
     return b"".join(colours[index] for index in raw)
 
 
+def site_paths():
+    """The paths a browser may ask the server for: the site's files, and "/" for index.html."""
+    return {"/"} | {f"/{path.relative_to(SITE).as_posix()}" for path in SITE.rglob("*") if path.is_file()}
+
+
 def write_demo(folder):
     subprocess.run([str(MKDEMO), str(folder)], check=True, stdout=subprocess.DEVNULL)
 
@@ -122,11 +143,12 @@ class Replay:
 
 
 class SiteServer:
-    """scripts/site-server on a free port of 127.0.0.1, with its log of requests."""
+    """scripts/site-server on a free port of 127.0.0.1, serving the built site
+    or another folder, with its log of requests."""
 
-    def __init__(self):
+    def __init__(self, folder=SITE):
         self.log = pathlib.Path(tempfile.mkstemp(prefix="qzgfx-site-", suffix=".log")[1])
-        self.process = subprocess.Popen(["/usr/bin/python3", str(SITE_SERVER), str(SITE), "--port", "0", "--log",
+        self.process = subprocess.Popen(["/usr/bin/python3", str(SITE_SERVER), str(folder), "--port", "0", "--log",
                                          str(self.log)], stdout=subprocess.PIPE, text=True)
         self.url = self.process.stdout.readline().strip()
 
@@ -134,10 +156,90 @@ class SiteServer:
         return [line.split(" ") for line in self.log.read_text().splitlines()]
 
     def stop(self):
+        if self.process.poll() is not None:
+            return
         self.process.terminate()
         self.process.wait(timeout=10)
+        self.process.stdout.close()
         self.log.unlink(missing_ok=True)
 
+
+def chromium(downloads):
+    options = webdriver.ChromeOptions()
+    for argument in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--window-size=1280,900",
+                     "--autoplay-policy=no-user-gesture-required"):
+        options.add_argument(argument)
+    options.add_experimental_option("prefs", {
+        "download.default_directory": str(downloads),
+        "download.prompt_for_download": False,
+        "profile.default_content_setting_values.automatic_downloads": 1,
+    })
+    browser = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": TONE_RECORDER})
+    browser.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": str(downloads)})
+    return browser
+
+
+class VirtualScreen:
+    """An X server of its own (Xvfb) for a browser that needs one, on the first free display."""
+
+    def __init__(self):
+        read, write = os.pipe()
+        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x900x24", "-nolisten",
+                                         "tcp"], pass_fds=[write], stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as display:
+            self.display = f":{display.readline().strip()}"
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+def webkit(downloads):
+    """WebKitGTK's MiniBrowser, driven by Debian's WebKitWebDriver, on a screen of its own."""
+    from selenium.webdriver.webkitgtk.options import Options
+    screen = VirtualScreen()
+    os.environ["DISPLAY"] = screen.display
+    options = Options()
+    options.binary_location = WEBKIT_BROWSER
+    options.add_argument("--automation")
+    browser = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver", options=options)
+    browser.set_window_size(1280, 900)
+    browser.virtual_screen = screen
+    return browser
+
+
+def firefox(downloads):
+    from marionette import Firefox
+    return Firefox(downloads)
+
+
+BROWSERS = {"chromium": chromium, "webkit": webkit, "firefox": firefox}
+# The browser the tests run in; the page's tests run in Chromium, a subset
+# of them also in WebKit and Firefox (browsers_test.py).
+BROWSER = os.environ.get("QZGFX_BROWSER", "chromium")
+
+# Keeps each download the page starts (the link it clicks, with the file's
+# name and a blob of its bytes) for a test to read, where the browser's own
+# downloads cannot be set to go into a folder without asking.
+DOWNLOAD_CATCHER = """
+window.caughtDownloads = window.caughtDownloads || {};
+if (!HTMLAnchorElement.prototype.pageClick) {
+  HTMLAnchorElement.prototype.pageClick = HTMLAnchorElement.prototype.click;
+  HTMLAnchorElement.prototype.click = function () {
+    if (!this.download) return this.pageClick();
+    const name = this.download;
+    fetch(this.href).then((answer) => answer.arrayBuffer()).then((buffer) => {
+      let text = '';
+      const bytes = new Uint8Array(buffer);
+      for (let at = 0; at < bytes.length; at += 0x8000)
+        text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));
+      window.caughtDownloads[name] = btoa(text);
+    });
+  };
+}
+"""
 
 class PageTestCase(unittest.TestCase):
     """Each test class gets a server and a browser; each test a fresh page."""
@@ -149,23 +251,14 @@ class PageTestCase(unittest.TestCase):
                 raise FileNotFoundError(f"{program} is missing: build the release and web presets first")
         cls.server = SiteServer()
         cls.downloads = pathlib.Path(tempfile.mkdtemp(prefix="qzgfx-downloads-"))
-        options = webdriver.ChromeOptions()
-        for argument in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--window-size=1280,900",
-                         "--autoplay-policy=no-user-gesture-required"):
-            options.add_argument(argument)
-        options.add_experimental_option("prefs", {
-            "download.default_directory": str(cls.downloads),
-            "download.prompt_for_download": False,
-            "profile.default_content_setting_values.automatic_downloads": 1,
-        })
-        cls.browser = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-        cls.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": TONE_RECORDER})
-        cls.browser.execute_cdp_cmd("Browser.setDownloadBehavior",
-                                    {"behavior": "allow", "downloadPath": str(cls.downloads)})
+        cls.browser_name = BROWSER
+        cls.browser = BROWSERS[BROWSER](cls.downloads)
 
     @classmethod
     def tearDownClass(cls):
         cls.browser.quit()
+        if hasattr(cls.browser, "virtual_screen"):
+            cls.browser.virtual_screen.stop()
         cls.server.stop()
         shutil.rmtree(cls.downloads, ignore_errors=True)
 
@@ -173,8 +266,26 @@ class PageTestCase(unittest.TestCase):
         for download in self.downloads.iterdir():
             download.unlink()
         self.folders = []
-        self.browser.get(self.server.url)
+        self.forget_the_site()
+        self.load_page()
+
+    def load_page(self, url=None):
+        self.browser.get(url or self.server.url)
         self.wait_for_state("waiting")
+        if self.browser_name != "chromium":
+            self.script(DOWNLOAD_CATCHER)
+
+    def forget_the_site(self):
+        """Each test starts as a first visit: no service worker, cache or game kept from another. Where
+        the browser's driver cannot clear an origin's storage, the test gets a server, an origin, of its own."""
+        if self.browser_name == "chromium":
+            self.browser.get("about:blank")
+            self.browser.execute_cdp_cmd("Storage.clearDataForOrigin", {
+                "origin": self.server.url.rstrip("/"),
+                "storageTypes": "service_workers,cache_storage,indexeddb,file_systems,local_storage"})
+            return
+        self.server = SiteServer()
+        self.addCleanup(self.server.stop)
 
     def tearDown(self):
         for folder in self.folders:
@@ -216,7 +327,7 @@ class PageTestCase(unittest.TestCase):
             if condition():
                 return
             time.sleep(0.02)
-        self.fail(f"timed out waiting for {what}")
+        self.fail(f"timed out waiting for {what() if callable(what) else what}")
 
     def wait_for_state(self, state, exit_status=None, seconds=WAIT_SECONDS):
         self.wait_until(lambda: self.state() == [state, exit_status], f"state {state} ({exit_status})", seconds)
@@ -240,7 +351,36 @@ class PageTestCase(unittest.TestCase):
         self.wait_for_state("running")
 
     def press(self, tokens):
-        self.element("screen").send_keys(*typed(tokens))
+        """Types the keys of replay tokens on the screen; WheelUp and WheelDown turn the mouse wheel over it."""
+        screen = self.element("screen")
+        keys = []
+        for token in tokens:
+            if token.lower() in WHEEL_NOTCHES:
+                if keys:
+                    screen.send_keys(*typed(keys))
+                    keys = []
+                self.turn_wheel(screen, WHEEL_NOTCHES[token.lower()])
+            else:
+                keys.append(token)
+        if keys:
+            screen.send_keys(*typed(keys))
+
+    def turn_wheel(self, element, delta_y):
+        """One notch of the mouse wheel over the element: a real one where the browser's driver gives it
+        (Chromium, Firefox), else the wheel event the page would get (WebKitGTK's driver has no wheel)."""
+        if self.browser_name == "chromium":
+            ActionChains(self.browser).scroll_from_origin(ScrollOrigin.from_element(element), 0, delta_y).perform()
+        elif self.browser_name == "firefox":
+            self.browser.wheel(element, delta_y)
+        else:
+            self.script("arguments[0].dispatchEvent(new WheelEvent('wheel', { deltaY: arguments[1], deltaMode: 0, "
+                        "bubbles: true, cancelable: true }))", element, delta_y)
+
+    def wait_until_kept_offline(self):
+        """Waits until the page's service worker has kept every file of the page."""
+        self.browser.set_script_timeout(WAIT_SECONDS)
+        state = self.browser.execute_async_script(KEPT_OFFLINE)
+        self.assertEqual(state, "activated")
 
     def canvas_rgba(self):
         encoded = self.script("""
@@ -280,8 +420,20 @@ class PageTestCase(unittest.TestCase):
 
     def wait_for_downloads(self, names):
         """The downloads of these names, complete, by name."""
+        if self.browser_name != "chromium":
+            return self.caught_downloads(names)
+
         def complete():
             present = {path.name for path in self.downloads.iterdir()}
             return set(names) <= present and not any(name.endswith(".crdownload") for name in present)
         self.wait_until(complete, f"the downloads {sorted(names)}")
         return {name: (self.downloads / name).read_bytes() for name in names}
+
+    def caught_downloads(self, names):
+        caught = {}
+
+        def complete():
+            caught.update(self.script("return window.caughtDownloads"))
+            return set(names) <= set(caught)
+        self.wait_until(complete, f"the downloads {sorted(names)}")
+        return {name: base64.b64decode(caught[name]) for name in names}

@@ -22,7 +22,7 @@ DEMO_STEPS = [
     ["f", "2"],
     ["Right", "Right", "Right"],
     ["F", "Esc"],
-    ["F", "3", "Tab", "Right"],
+    ["F", "3", "Right"],
 ]
 
 FIXTURE_STEPS = [

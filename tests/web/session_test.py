@@ -3,11 +3,10 @@ their messages, starting again, and a page that asks the server for its own
 files and nothing else."""
 
 import base64
-import os
 import pathlib
 import unittest
 
-from page_harness import SITE, PageTestCase
+from page_harness import PageTestCase, site_paths
 
 # Builds File objects of the given names and contents in the page and drops
 # them on it, as a file manager would.
@@ -73,7 +72,7 @@ class SessionTest(PageTestCase):
         self.wait_for_state("ended", "0")
         self.assertEqual(self.text_screen_lines(), self.replay(game, ["Esc"]).text_lines())
         self.assertFalse(self.element("screen").is_displayed())
-        self.assertTrue(self.element("open-folder").is_displayed())
+        self.assertTrue(self.element("choose-folder").is_displayed())
         self.element("start-again").click()
         self.wait_for_state("running")
         self.assert_shows_as_replay(game, [])
@@ -114,7 +113,12 @@ class SessionTest(PageTestCase):
         self.assertEqual(self.state(), ["waiting", None])
 
     def test_after_loading_the_page_asks_for_nothing(self):
-        self.wait_until(lambda: len(self.server.requests()) >= 5, "the page's requests")
+        self.wait_until_kept_offline()
+        # The worker is fetched once to be installed and once more by the visit's
+        # check for a new build, which a loaded machine may make after the worker
+        # is active.
+        self.wait_until(lambda: [path for _, path, _ in self.server.requests()].count("/service-worker.js") >= 2,
+                        "the visit's check for a new build")
         loaded = self.server.requests()
         self.open_demo()
         self.press(["Right", "S", "type:A", "Enter", "T", "V", "type:B", "Enter", "F", "2"])
@@ -128,8 +132,8 @@ class SessionTest(PageTestCase):
         self.element("start-again").click()
         self.wait_for_state("running")
         self.assertEqual(self.server.requests(), loaded)
-        site_files = {"/"} | {f"/{name}" for name in os.listdir(SITE) if name != "index.html"}
-        self.assertEqual({path for _, path, _ in loaded}, site_files)
+        # The service worker asks once more for each file it keeps: the page's, and the demo's.
+        self.assertEqual({path for _, path, _ in loaded}, site_paths())
         self.assertLessEqual({(method, status) for method, _, status in loaded}, {("GET", "200"), ("GET", "304")})
 
 

@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "archive/game_archives.h"
+#include "common/game_files.h"
 #include "common/text_case.h"
-#include "demo/demo_data.h"
 #include "game_intake.h"
 #include "page_messages.h"
 #include "platform/input_file.h"
@@ -19,8 +19,8 @@
 #include "zip_folder.h"
 
 // What the page's buttons ask of the program besides the viewer: the game's
-// files among those given, the demo data, the sprite export and the contact
-// sheet, and zip files of what they and the viewer wrote. Failures are told
+// files among those given, the sprite export and the contact sheet, and zip
+// files of what they and the viewer wrote. Failures are told
 // on standard error, which the page shows.
 namespace qzgfx::buttons {
 namespace {
@@ -54,7 +54,16 @@ const char* placeGameFiles(const char* folder) {
   return lines.c_str();
 }
 
-int writeDemo(const char* folder) { return writeDemoGameFolder(folder, std::cerr) ? 0 : 1; }
+// The game's files by their places below its folder, palette first.
+const char* gameFileNames() {
+  static const std::string names = [] {
+    std::string lines = std::string(kPaletteGameName) + '\n';
+    for (const GameArchive& archive : kGameArchives) lines += archivePath(archive) + '\n';
+    std::replace(lines.begin(), lines.end(), '\\', '/');
+    return lines;
+  }();
+  return names.c_str();
+}
 
 int exportSprites(const char* gameFolder, const char* zipPath, bool withAseprite) {
   removeExport();
@@ -111,7 +120,9 @@ EMSCRIPTEN_KEEPALIVE const char* qzgfxPlaceGameFiles(const char* folder) {
   return qzgfx::buttons::placeGameFiles(folder);
 }
 
-EMSCRIPTEN_KEEPALIVE int qzgfxWriteDemo(const char* folder) { return qzgfx::buttons::writeDemo(folder); }
+// The game's files as they lie below its folder, a line each ("STATIC/QZPAL.PAL"):
+// the demo's, which the page's build drew, are fetched by these names.
+EMSCRIPTEN_KEEPALIVE const char* qzgfxGameFileNames() { return qzgfx::buttons::gameFileNames(); }
 
 // What `qzgfx-sprites export --archive all` writes (with --with-aseprite,
 // where withAseprite is not 0), as sprites/... in one zip, of the archives

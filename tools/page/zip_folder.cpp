@@ -13,6 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include "common/text_case.h"
+
 namespace qzgfx::buttons {
 namespace {
 
@@ -58,10 +60,19 @@ zip_fileinfo madeNow() {
   return info;
 }
 
-bool addMember(zipFile zip, const std::string& name, const std::vector<char>& bytes, const zip_fileinfo& info) {
+// PNG and GIF files are deflated already: deflating them again would cost
+// the sprite export's zip most of its time and save next to nothing.
+bool compressedAlready(const std::filesystem::path& file) {
+  const std::string extension = file.extension().string();
+  return equalIgnoringCase(extension, ".png") || equalIgnoringCase(extension, ".gif");
+}
+
+bool addMember(zipFile zip, const std::filesystem::path& file, const std::vector<char>& bytes,
+               const zip_fileinfo& info) {
   if (bytes.size() > std::numeric_limits<unsigned>::max()) return false;
-  if (zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                          Z_DEFAULT_COMPRESSION) != ZIP_OK)
+  const bool stored = compressedAlready(file);
+  if (zipOpenNewFileInZip(zip, file.generic_string().c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                          stored ? 0 : Z_DEFLATED, stored ? Z_NO_COMPRESSION : Z_DEFAULT_COMPRESSION) != ZIP_OK)
     return false;
   const bool written = zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK;
   return zipCloseFileInZip(zip) == ZIP_OK && written;
@@ -75,7 +86,7 @@ bool writeZip(const std::filesystem::path& folder, const std::filesystem::path& 
   if (!zip) return false;
   for (const std::filesystem::path& file : *files) {
     const auto bytes = readWholeFile(folder / file);
-    if (!bytes || !addMember(zip.get(), file.generic_string(), *bytes, info)) return false;
+    if (!bytes || !addMember(zip.get(), file, *bytes, info)) return false;
   }
   return zipClose(zip.release(), nullptr) == ZIP_OK;
 }

@@ -6,8 +6,8 @@
 #include "common/utf8_paths.h"
 #include "image/bmp_format.h"
 #include "image/png_files.h"
-#include "platform/headless/screen_text.h"
 #include "platform/output_file.h"
+#include "platform/screen_text.h"
 
 namespace qzgfx {
 namespace {

@@ -11,7 +11,7 @@ namespace {
 
 // The keypad gives these names as well, with NumLock off; with it on, its
 // digits come as characters.
-constexpr std::array<std::pair<std::string_view, KeyPress>, 27> kKeysByName = {{
+constexpr std::array<std::pair<std::string_view, KeyPress>, 29> kKeysByName = {{
     {"ArrowLeft", keys::left},
     {"ArrowRight", keys::right},
     {"ArrowUp", keys::up},
@@ -39,6 +39,9 @@ constexpr std::array<std::pair<std::string_view, KeyPress>, 27> kKeysByName = {{
     {"Esc", keys::escape},
     {"Backspace", keys::backspace},
     {"Tab", keys::tab},
+    // The page's names for a notch of the mouse wheel over the screen.
+    {"WheelUp", keys::wheelUp},
+    {"WheelDown", keys::wheelDown},
 }};
 
 }  // namespace

@@ -22,8 +22,8 @@ EM_ASYNC_JS(void, awaitPageKey, (), { await qzgfxPage.nextKey(); });
 
 EM_ASYNC_JS(void, awaitPageFrame, (), { await qzgfxPage.nextFrame(); });
 
-EM_JS(void, showPageScreen, (const std::uint8_t* rgba, int length), {
-  qzgfxPage.showScreen(HEAPU8.subarray(rgba, rgba + length));
+EM_JS(void, showPageScreen, (const std::uint8_t* rgba, int length, int left, int top, int width, int height), {
+  qzgfxPage.showScreen(HEAPU8.subarray(rgba, rgba + length), { left, top, width, height });
 });
 
 EM_JS(void, playPageTone, (int frequencyHz, double seconds), { qzgfxPage.playTone(frequencyHz, seconds); });
@@ -31,6 +31,8 @@ EM_JS(void, playPageTone, (int frequencyHz, double seconds), { qzgfxPage.playTon
 EM_JS(void, pageFileSaved, (const char* path, const char* name), {
   qzgfxPage.fileSaved(UTF8ToString(path), UTF8ToString(name));
 });
+
+EM_JS(void, pageStatusRows, (const char* text), { qzgfxPage.statusRowsShown(UTF8ToString(text)); });
 
 EM_JS(void, pageArchiveShown, (const char* name), { qzgfxPage.archiveShown(UTF8ToString(name)); });
 
@@ -59,13 +61,17 @@ void awaitKey() { awaitPageKey(); }
 
 void awaitFrame() { awaitPageFrame(); }
 
-void showScreen(std::span<const std::uint8_t> rgba) { showPageScreen(rgba.data(), static_cast<int>(rgba.size())); }
+void showScreen(std::span<const std::uint8_t> rgba, const ScreenRect& part) {
+  showPageScreen(rgba.data(), static_cast<int>(rgba.size()), part.left, part.top, part.width, part.height);
+}
 
 void playTone(int frequencyHz, double seconds) { playPageTone(frequencyHz, seconds); }
 
 void fileSaved(const std::filesystem::path& path, const std::string& name) {
   pageFileSaved(path.c_str(), name.c_str());
 }
+
+void statusRowsShown(const std::string& text) { pageStatusRows(text.c_str()); }
 
 void archiveShown(std::string_view archiveName) { pageArchiveShown(std::string(archiveName).c_str()); }
 

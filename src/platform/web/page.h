@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/changed_rect.h"
+
 // The page around the viewer, as the web back end calls it: the only code
 // of the back end that knows it runs in a browser. Each call goes to the
 // page's script (tools/page/site/bridge.js); the waits give the browser back
@@ -23,11 +25,13 @@ bool closeRequested();
 void awaitKey();
 void awaitFrame();
 
-// Puts the 320x200 screen, four bytes a pixel, on the canvas.
-void showScreen(std::span<const std::uint8_t> rgba);
+// Puts the part of the 320x200 screen, four bytes a pixel, that changed on the canvas.
+void showScreen(std::span<const std::uint8_t> rgba, const ScreenRect& part);
 void playTone(int frequencyHz, double seconds);
 // A file the viewer saved, by its path and by the name it is shown with.
 void fileSaved(const std::filesystem::path& path, const std::string& name);
+// The text of the status rows, 24 and 25 joined by a line break, each time it changes.
+void statusRowsShown(const std::string& text);
 // The archive the screen shows, by its name in the game's folder ("QZSHAPES").
 void archiveShown(std::string_view archiveName);
 // The frame the screen shows, of that archive.

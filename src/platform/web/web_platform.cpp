@@ -15,9 +15,10 @@ KeyPress WebPlatform::pollKey() {
   for (;;) {
     if (const auto key = nextQueuedKey()) return *key;
     if (page::closeRequested()) return KeyPress::closeRequest();
-    if (screen_.follow(display())) {
-      page::showScreen(screen_.bytes());
+    if (const auto part = screen_.follow(display())) {
+      page::showScreen(screen_.bytes(), *part);
       if (archiveToShow_) page::archiveShown(*std::exchange(archiveToShow_, std::nullopt));
+      if (const auto text = statusRows_.follow(display(), *part)) page::statusRowsShown(*text);
       if (frameToShow_) {
         const auto [entryIndex, frameIndex] = *std::exchange(frameToShow_, std::nullopt);
         page::frameShown(archiveShown_, entryIndex, frameIndex);

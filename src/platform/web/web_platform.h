@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/web/rgba_screen.h"
+#include "platform/web/status_rows.h"
 
 namespace qzgfx::web {
 
@@ -22,7 +23,8 @@ class WebPlatform : public Platform {
   // thread back: after a change of the screen (a flashing outline) the
   // screen is shown and the poll returns empty on the next frame, so that
   // the flashing steps once a frame; otherwise the poll waits for a key, and
-  // an idle viewer costs nothing.
+  // an idle viewer costs nothing. The status rows' text goes to the page with
+  // the screen that changed it.
   KeyPress pollKey() override;
   // Starts the tone after the one before has ended, and returns at once.
   void playTone(int frequencyHz, int durationTicks) override;
@@ -41,6 +43,7 @@ class WebPlatform : public Platform {
   std::string archiveShown_;
   std::optional<std::pair<int, int>> frameToShow_;
   RgbaScreen screen_;
+  StatusRows statusRows_;
 };
 
 }  // namespace qzgfx::web

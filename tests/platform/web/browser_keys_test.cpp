@@ -26,6 +26,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"F10", keys::function(10)}, KeyCase{"Enter", keys::enter},
                       KeyCase{"Escape", keys::escape}, KeyCase{"Backspace", keys::backspace},
                       KeyCase{"Delete", keys::deleteKey},
+                      // The page's names for the wheel's notches over the screen.
+                      KeyCase{"WheelUp", keys::wheelUp}, KeyCase{"WheelDown", keys::wheelDown},
                       // Characters keep their case; the viewer folds letters itself.
                       KeyCase{"s", KeyPress::character('s')}, KeyCase{"S", KeyPress::character('S')},
                       KeyCase{"]", KeyPress::character(']')}, KeyCase{" ", KeyPress::character(' ')},

@@ -1,9 +1,9 @@
 // The game's files into the viewer's folder: from the files the user chose
 // or dropped, of which only the game's own are read, placed as the program
 // finds them (as the viewer finds a game's files on the desktop); or the
-// demo, which the program draws there itself.
+// demo's, which come with the page.
 
-import { callProgram, files, textFromProgram } from './bridge.js';
+import { files, textFromProgram } from './bridge.js';
 
 // Where the viewer runs, and where the names of the files given are laid out.
 export const GAME_FOLDER = '/game';
@@ -30,6 +30,15 @@ export function removeTree(path) {
   } else {
     FS.unlink(path);
   }
+}
+
+// The game's files as they were laid out, by their paths below the game's
+// folder: what the page remembers of the game.
+let gamePaths = [];
+
+// The game's files that were laid out for the viewer, as they are now.
+export function gameFiles() {
+  return gamePaths.map((path) => ({ path, bytes: files().readFile(`${GAME_FOLDER}/${path}`) }));
 }
 
 // The viewer of the last game ran in its folder, which cannot go while it
@@ -78,21 +87,37 @@ export function layOutUserFiles(entries) {
     const contents = await Promise.all(placed.map(async ({ path, file }) => ({
       path, bytes: new Uint8Array(await file.arrayBuffer()),
     })));
-    clearGameFolder();
-    for (const { path, bytes } of contents) {
-      const target = `${GAME_FOLDER}/${path}`;
-      files().mkdirTree(target.slice(0, target.lastIndexOf('/')));
-      files().writeFile(target, bytes);
-    }
+    layOut(contents);
   };
 }
 
+function layOut(contents) {
+  clearGameFolder();
+  for (const { path, bytes } of contents) {
+    const target = `${GAME_FOLDER}/${path}`;
+    files().mkdirTree(target.slice(0, target.lastIndexOf('/')));
+    files().writeFile(target, bytes);
+  }
+  gamePaths = contents.map(({ path }) => path);
+}
+
+// Lays out the files of a game the page remembered ({ path, bytes }).
+export function layOutKeptFiles(kept) {
+  return async () => layOut(kept);
+}
+
+// The demo's files, which the page's build drew with qzgfx-mkdemo's code.
+const DEMO_FOLDER = 'demo';
+
 export function layOutDemo() {
   return async () => {
-    clearGameFolder();
-    if (callProgram('qzgfxWriteDemo', GAME_FOLDER) !== 0) {
-      throw new Error('The demo could not be written.');
-    }
+    const names = textFromProgram('qzgfxGameFileNames').split('\n').filter(Boolean);
+    const contents = await Promise.all(names.map(async (path) => {
+      const answer = await fetch(`${DEMO_FOLDER}/${path}`);
+      if (!answer.ok) throw new Error(`The demo could not be fetched (${path}: ${answer.status}).`);
+      return { path, bytes: new Uint8Array(await answer.arrayBuffer()) };
+    }));
+    layOut(contents);
   };
 }
 

@@ -2,12 +2,17 @@
 // a touch screen the buttons for the keys it lacks, typing through its own
 // keyboard and swipes. They wait in a queue until the viewer takes them.
 
-// Keys that the browser would otherwise use itself while the screen has the focus.
+// Keys that the browser would otherwise use itself while the screen has the
+// focus. Tab, which the viewer has no use for, stays the browser's, so that
+// the keyboard can always leave the screen.
 const KEPT_FROM_BROWSER = new Set([
   'F1', 'F2', 'F3', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End', 'PageUp', 'PageDown',
-  'Tab', 'Escape', 'Enter', 'Backspace', 'Delete', 'Insert',
+  'Escape', 'Enter', 'Backspace', 'Delete', 'Insert',
 ]);
 const SWIPE_PIXELS = 40;
+// A wheel's notch scrolls by about this much or more (a line or a page at a
+// time is a notch too); a touchpad's smaller steps add up to a notch.
+const WHEEL_NOTCH_PIXELS = 50;
 
 const queued = [];
 let waiter = null;
@@ -69,10 +74,29 @@ export function listen(canvas, { running, gesture, fullScreen }) {
     const character = [...event.key].length === 1;
     // Shortcuts with Ctrl, Alt or Meta stay the browser's; AltGr types.
     if (character && (event.ctrlKey || event.metaKey || event.altKey) && !event.getModifierState('AltGraph')) return;
-    if (!running()) return;
+    if (!running() || event.key === 'Tab') return;
     if (character || KEPT_FROM_BROWSER.has(event.key)) event.preventDefault();
     queueKey(event.key);
   });
+
+  // The wheel over the screen steps frames, one a notch, as on the desktop.
+  let wheelPixels = 0;
+  canvas.addEventListener('wheel', (event) => {
+    if (!running() || event.deltaY === 0) return;
+    event.preventDefault();
+    gesture();
+    if (event.deltaMode !== WheelEvent.DOM_DELTA_PIXEL || Math.abs(event.deltaY) >= WHEEL_NOTCH_PIXELS) {
+      wheelPixels = 0;
+      queueKey(event.deltaY < 0 ? 'WheelUp' : 'WheelDown');
+      return;
+    }
+    if (Math.sign(wheelPixels) !== Math.sign(event.deltaY)) wheelPixels = 0;
+    wheelPixels += event.deltaY;
+    while (Math.abs(wheelPixels) >= WHEEL_NOTCH_PIXELS) {
+      queueKey(wheelPixels < 0 ? 'WheelUp' : 'WheelDown');
+      wheelPixels -= Math.sign(wheelPixels) * WHEEL_NOTCH_PIXELS;
+    }
+  }, { passive: false });
 
   for (const button of document.getElementById('touch-keys').querySelectorAll('button[data-key]')) {
     button.addEventListener('click', () => {

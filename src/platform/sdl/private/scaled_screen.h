@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/sdl/private/changed_rect.h"
+#include "platform/changed_rect.h"
 #include "platform/sdl/private/colour_table.h"
 #include "platform/sdl/private/window_layout.h"
 

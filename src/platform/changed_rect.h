@@ -6,7 +6,7 @@
 
 #include "platform/display.h"
 
-namespace qzgfx::sdl {
+namespace qzgfx {
 
 // A rectangle of screen pixels.
 struct ScreenRect {
@@ -25,4 +25,4 @@ using ScreenPixels = std::span<const std::uint8_t, kScreenPixels>;
 // differ; nothing when they are alike.
 std::optional<ScreenRect> changedRect(ScreenPixels before, ScreenPixels after);
 
-}  // namespace qzgfx::sdl
+}  // namespace qzgfx

@@ -1,9 +1,9 @@
-#include "platform/sdl/private/changed_rect.h"
+#include "platform/changed_rect.h"
 
 #include <algorithm>
 #include <iterator>
 
-namespace qzgfx::sdl {
+namespace qzgfx {
 namespace {
 
 const std::uint8_t* rowOf(ScreenPixels screen, int y) { return screen.data() + y * kScreenWidth; }
@@ -36,4 +36,4 @@ std::optional<ScreenRect> changedRect(ScreenPixels before, ScreenPixels after) {
   return ScreenRect{left, top, right - left + 1, bottom - top + 1};
 }
 
-}  // namespace qzgfx::sdl
+}  // namespace qzgfx

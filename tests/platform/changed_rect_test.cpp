@@ -1,4 +1,4 @@
-#include "platform/sdl/private/changed_rect.h"
+#include "platform/changed_rect.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace qzgfx::sdl {
+namespace qzgfx {
 namespace {
 
 struct Point {
@@ -63,4 +63,4 @@ INSTANTIATE_TEST_SUITE_P(Screens, ChangedRect, ::testing::ValuesIn(changeCases()
                          [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace qzgfx::sdl
+}  // namespace qzgfx

@@ -1,0 +1,33 @@
+#!/usr/bin/python3
+"""Writes the page's service worker for one build into the site folder:
+service_worker.py TEMPLATE SITE puts into TEMPLATE's @FILES@ every file
+below SITE (but the worker) with its integrity (sha256, as a browser checks
+it), and into @BUILD@ a hash of them all, which names the worker's cache: a
+new build is a new worker with a cache of its own. Written as
+SITE/service-worker.js."""
+
+import base64
+import hashlib
+import json
+import pathlib
+import sys
+
+WORKER = "service-worker.js"
+
+
+def main():
+    template, site = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+    out = site / WORKER
+    files = {}
+    for path in sorted(site.rglob("*")):
+        if path.is_file() and path != out:
+            digest = hashlib.sha256(path.read_bytes()).digest()
+            files[path.relative_to(site).as_posix()] = "sha256-" + base64.b64encode(digest).decode()
+    build = hashlib.sha256(json.dumps(files, sort_keys=True).encode()).hexdigest()[:16]
+    text = template.read_text().replace("@BUILD@", build).replace("@FILES@", json.dumps(files, indent=2))
+    out.write_text(text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
