@@ -15,7 +15,16 @@ int runMkdemo(const std::vector<std::string>& arguments, std::ostream& errors, s
   app.set_version_flag("--version", versionLine("qzgfx-mkdemo"));
   std::string folder;
   app.add_option("DIR", folder, "the folder to write (made if missing)")->required();
+  bool force = false;
+  app.add_flag("--force", force, "write even where DIR already holds the game's files, replacing them");
   if (const auto status = parseCommandLine(app, arguments, output, errors)) return *status;
+  if (!force) {
+    if (const auto held = heldGameFile(folder)) {
+      errors << "qzgfx-mkdemo: " << folder << " already holds the game's files (" << held->string()
+             << "); give --force to replace them with the demo's, or name another folder\n";
+      return 1;
+    }
+  }
   return writeDemoGameFolder(folder, errors) ? 0 : 1;
 }
 

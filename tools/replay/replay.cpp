@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "archive/game_file_options.h"
 #include "common/command_line.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
@@ -21,7 +22,8 @@ namespace {
 class ReplayHelp : public CLI::Formatter {
  public:
   std::string make_usage(const CLI::App*, std::string) const override {
-    return "Usage: qzgfx-replay [--screen FILE] [--palette FILE] [--text FILE] [--tones FILE] [KEY ...]\n";
+    return "Usage: qzgfx-replay [--palette FILE] [--shapes FILE] [--gumps FILE] [--fonts FILE] [--screen FILE] "
+           "[--screen-palette FILE] [--text FILE] [--tones FILE] [KEY ...]\n";
   }
 };
 
@@ -72,13 +74,15 @@ int runReplay(const std::vector<std::string>& arguments, std::ostream& errors, s
       "chr:N, type:TEXT, idle:N, or any single character. The exit status is the viewer's (0 when the keys "
       "ran out), 2 for an unknown key token. FILE - is standard output.\n");
   app.set_version_flag("--version", versionLine("qzgfx-replay"));
+  GameFiles files;
+  addGameFileOptions(app, files);
   ReplayOutputs outputs;
   auto addOutput = [&app](const std::string& name, std::optional<std::string>& target, const std::string& what) {
     app.add_option(name, target, what)->option_text("FILE")->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   };
   addOutput("--screen", outputs.screen,
             "write the graphics screen as .bmp, .png or .raw (- for PNG on standard output)");
-  addOutput("--palette", outputs.palette, "write the 768 palette bytes");
+  addOutput("--screen-palette", outputs.palette, "write the screen's 768 palette bytes");
   addOutput("--text", outputs.text, "write the 25 text rows as UTF-8");
   addOutput("--tones", outputs.tones, "write one line per sound");
   // Everything from the first key token on is a key token, even what looks like an option.
@@ -98,7 +102,7 @@ int runReplay(const std::vector<std::string>& arguments, std::ostream& errors, s
   }
 
   HeadlessPlatform platform(std::move(parse.script));
-  const int status = runViewer(platform);
+  const int status = runViewer(platform, files);
   if (!writeOutputs(outputs, platform, errors)) return kUsageError;
   if (platform.keysRanOut()) return 0;
   // What the viewer's failure exit left on the screen says why.

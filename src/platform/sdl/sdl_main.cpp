@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   try {
     // The window closes before the exits' lines go to the terminal.
     qzgfx::SdlPlatform platform(arguments.window);
-    status = qzgfx::runViewer(platform);
+    status = qzgfx::runViewer(platform, arguments.files);
     lastWords = qzgfx::exitText(platform.display());
   } catch (const qzgfx::WindowUnavailable& error) {
     std::cerr << "qzgfx: cannot open a window (" << error.what() << "); qzgfx-replay runs the viewer without one\n";

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <system_error>
 
+#include "archive/game_file_options.h"
 #include "common/command_line.h"
 #include "platform/sdl/private/window_layout.h"
 
@@ -18,6 +19,7 @@ ViewerArguments readViewerArguments(const std::vector<std::string>& arguments, s
   ViewerArguments read;
   std::string folder;
   auto* folderOption = app.add_option("GAME_DIR", folder, "The game's folder (the current one if not given)");
+  addGameFileOptions(app, read.files);
   int scale = 0;
   auto* scaleOption =
       app.add_option("--scale", scale, "Each screen pixel N window pixels square (the largest that fits if not given)")

@@ -6,18 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "common/game_files.h"
 #include "platform/sdl/window_options.h"
 
 namespace qzgfx {
 
-// What qzgfx's command line asks for: `qzgfx [GAME_DIR] [--scale N]
-// [--fullscreen] [--aspect]`, or --help (-h) or --version.
+// What qzgfx's command line asks for: `qzgfx [GAME_DIR] [--palette FILE]
+// [--shapes FILE] [--gumps FILE] [--fonts FILE] [--scale N] [--fullscreen]
+// [--aspect]`, or --help (-h) or --version.
 struct ViewerArguments {
   // The status to end with when the viewer should not start: 0 after --help
   // or --version, 2 after an argument that does not fit.
   std::optional<int> exitStatus;
   std::optional<std::filesystem::path> gameFolder;
   WindowOptions window;
+  // The files to open in place of the game's own.
+  GameFiles files;
 };
 
 ViewerArguments readViewerArguments(const std::vector<std::string>& arguments, std::ostream& output,
