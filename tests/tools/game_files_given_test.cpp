@@ -47,8 +47,7 @@ class GameFilesGivenTest : public ::testing::Test {
 
   Shown replayIn(const std::string& folder, std::vector<std::string> arguments, const std::vector<std::string>& keys) {
     const InFolder in(work.path() / folder);
-    for (const char* output : {"--screen", "screen.raw", "--text", "screen.txt"})
-      arguments.emplace_back(output);
+    for (const char* output : {"--screen", "screen.raw", "--text", "screen.txt"}) arguments.emplace_back(output);
     arguments.insert(arguments.end(), keys.begin(), keys.end());
     std::ostringstream errors;
     Shown shown;

@@ -54,7 +54,10 @@ const CommandCase kCases[] = {
      .writesDemo = true,
      .held = "STATIC/QZFONTS.FLX",
      .heldKept = false},
-    {.name = "OtherFilesAreNoGameFiles", .arguments = {"demo"}, .writesDemo = true, .held = "STATIC/README.TXT",
+    {.name = "OtherFilesAreNoGameFiles",
+     .arguments = {"demo"},
+     .writesDemo = true,
+     .held = "STATIC/README.TXT",
      .heldKept = true},
 };
 

@@ -107,8 +107,9 @@ std::vector<ProgramOutput> programOutputs() {
        false, false},
       {"MkdemoPalette", "demo/STATIC/QZPAL.PAL",
        [](GameFolder& folder, const std::string&) {
-         return toolRun(folder,
-                        [](std::ostream& errors, std::ostream& output) { return runMkdemo({"--force", "demo"}, errors, output); });
+         return toolRun(folder, [](std::ostream& errors, std::ostream& output) {
+           return runMkdemo({"--force", "demo"}, errors, output);
+         });
        },
        false, false},
   };

@@ -45,7 +45,9 @@ class ReplayTest : public ::testing::Test {
 };
 
 TEST_F(ReplayTest, WritesTheScreenAsItIsWhenTheKeysRunOut) {
-  EXPECT_EQ(replay({"--screen", "s.raw", "--screen-palette", "p.bin", "--text", "t.txt", "--tones", "tones.txt", "Right"}), 0);
+  EXPECT_EQ(
+      replay({"--screen", "s.raw", "--screen-palette", "p.bin", "--text", "t.txt", "--tones", "tones.txt", "Right"}),
+      0);
   const std::vector<std::uint8_t> raw = folder.readFile("s.raw");
   ASSERT_EQ(raw.size(), 64000u);
   EXPECT_EQ(raw[158 * 320 + 161], 41);  // frame 1 is two pixels of colour 41
