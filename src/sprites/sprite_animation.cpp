@@ -12,6 +12,7 @@
 #include "image/gif_files.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
+#include "sprites/archive_damage.h"
 #include "sprites/export_output.h"
 #include "sprites/frame_capture.h"
 #include "sprites/game_sources.h"
@@ -30,6 +31,7 @@ constexpr std::int64_t kLargestAnimationPixels = std::int64_t{1} << 24;
 struct SourceArchive {
   std::string name;
   ArchiveReader reader;
+  OpenedArchive opened;
   // The entries animated, and those that share the shape of one before them.
   std::vector<int> animated;
   int sharing = 0;
@@ -109,7 +111,7 @@ class ArchiveAnimations {
     if (!output_.makeFolder(folder_)) return false;
     ArchiveReader& reader = source_.reader;
     Workers workers(request_.jobs,
-                    [this, &reader](InputFile& file) { openForWorker(file, reader.file(), source_.name); });
+                    [this, &reader](InputFile& file) { openForWorker(file, reader.file(), source_.opened.fileName); });
     for (const int entry : source_.animated) {
       AnimationWork work{entry, {}, folder_ / animationName(entry)};
       const int frames = reader.loadShape(entry);
@@ -123,10 +125,11 @@ class ArchiveAnimations {
     }
     while (!workers.empty())
       if (!take(workers)) return false;
-    std::string line = archivePath(source_.name) + ": " + std::to_string(written_) +
+    std::string line = source_.opened.fileName + ": " + std::to_string(written_) +
                        " animations of the entries with more than one frame written to " + folder_.string();
     if (source_.sharing > 0)
       line += " (" + std::to_string(source_.sharing) + " more entries share the shape, and so the animation, of one)";
+    if (source_.opened.damaged) line += "; the archive is damaged (" + findDamage(reader).summary() + ")";
     progress_.report(line);
     return true;
   }
@@ -143,7 +146,7 @@ class ArchiveAnimations {
     return true;
   }
 
-  std::string entryName(int entry) const { return archivePath(source_.name) + " entry " + std::to_string(entry); }
+  std::string entryName(int entry) const { return source_.opened.fileName + " entry " + std::to_string(entry); }
 
   // On a worker: the frames read once to find the picture they stand on
   // and the colours they leave free, then again to write them.
@@ -245,13 +248,13 @@ class ArchiveAnimations {
 // range, and the output holds no animations of it, or may replace them.
 bool mayAnimate(const std::vector<SourceArchive>& sources, const AnimationRequest& request, std::ostream& errors) {
   for (const SourceArchive& source : sources) {
-    if (!rangeNamesAnEntry(source.name, source.reader.entryCount(), request.entries, errors)) return false;
+    if (!rangeNamesAnEntry(source.opened.fileName, source.reader.entryCount(), request.entries, errors)) return false;
     if (request.force) continue;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(request.output / source.name, error)) {
       if (!isAnimationName(entry.path().filename().string())) continue;
       errors << "qzgfx-sprites: " << request.output.string() << " already holds animations of "
-             << archivePath(source.name) << " (" << entry.path().string()
+             << source.opened.fileName << " (" << entry.path().string()
              << "); give --force to replace them, or write them to another folder\n";
       return false;
     }
@@ -270,7 +273,9 @@ int writeAnimations(const AnimationRequest& request, Progress& progress, std::os
   for (std::size_t at = 0; at < sources.size(); ++at) {
     SourceArchive& source = sources[at];
     source.name = request.archives[at];
-    if (!openArchive(request.gameFolder, source.name, source.reader, errors)) return 1;
+    const auto opened = openArchive(request.gameFolder, source.name, source.reader, errors);
+    if (!opened) return 1;
+    source.opened = *opened;
     // Whether each shape is animated, by where it starts.
     std::unordered_map<FilePosition, bool> shapes;
     for (int entry = range.first; entry <= std::min(range.last, source.reader.entryCount() - 1); ++entry) {
@@ -293,7 +298,10 @@ int writeAnimations(const AnimationRequest& request, Progress& progress, std::os
       return ArchiveAnimations(source, *palette, request, output, progress, errors).run();
     });
   });
-  return written ? 0 : 1;
+  if (!written) return 1;
+  const bool damaged =
+      std::any_of(sources.begin(), sources.end(), [](const SourceArchive& source) { return source.opened.damaged; });
+  return damaged ? kDamagedArchive : 0;
 }
 
 }  // namespace qzgfx::sprites

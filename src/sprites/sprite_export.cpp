@@ -13,6 +13,7 @@
 #include "archive/game_archives.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
+#include "sprites/archive_damage.h"
 #include "sprites/export_output.h"
 #include "sprites/frame_capture.h"
 #include "sprites/frame_png.h"
@@ -27,6 +28,7 @@ namespace {
 struct SourceArchive {
   std::string name;
   ArchiveReader reader;
+  OpenedArchive opened;
 };
 
 std::string pictureName(int entry, int frame) {
@@ -158,7 +160,8 @@ class ArchiveExport {
     writeText(manifest, manifestOpening(summary));
     const EntryRange range = request_.entries.value_or(EntryRange{});
     const int last = std::min(range.last, reader_.entryCount() - 1);
-    Workers workers(request_.jobs, [this](InputFile& file) { openForWorker(file, reader_.file(), source_.name); });
+    Workers workers(request_.jobs,
+                    [this](InputFile& file) { openForWorker(file, reader_.file(), source_.opened.fileName); });
     for (int entry = range.first; entry <= last; ++entry) {
       if (reader_.isEmpty(entry)) continue;
       if (!readEntry(entry, workers)) return false;
@@ -169,11 +172,14 @@ class ArchiveExport {
     listReadyEntries(manifest);
     writeText(manifest, manifestClosing(summary, entriesListed_ > 0));
     if (!output_.commit(manifest)) return output_.cannotWrite(manifestPath);
-    std::string line = archivePath(source_.name) + ": " + std::to_string(framesWithPictures_) + " frames of " +
+    std::string line = source_.opened.fileName + ": " + std::to_string(framesWithPictures_) + " frames of " +
                        std::to_string(entriesListed_) + " entries written to " + pictureFolder_.string() +
                        ", listed in " + manifestPath.string();
     if (picturesWritten_ < framesWithPictures_)
       line += " (" + std::to_string(picturesWritten_) + " pictures: frames that share a record share its picture)";
+    if (source_.opened.damaged)
+      line += "; the archive is damaged (" + findDamage(reader_).summary() +
+              "), and the export holds what the viewer draws of it";
     progress_.report(line);
     return true;
   }
@@ -293,7 +299,7 @@ class ArchiveExport {
   }
 
   std::string frameName(int entry, int frame) const {
-    return archivePath(source_.name) + " entry " + std::to_string(entry) + " frame " + std::to_string(frame);
+    return source_.opened.fileName + " entry " + std::to_string(entry) + " frame " + std::to_string(frame);
   }
 
   SourceArchive& source_;
@@ -321,11 +327,11 @@ class ArchiveExport {
 // and the output holds no earlier export of it, or may replace it.
 bool mayExport(const std::vector<SourceArchive>& sources, const ExportRequest& request, std::ostream& errors) {
   for (const SourceArchive& source : sources) {
-    if (!rangeNamesAnEntry(source.name, source.reader.entryCount(), request.entries, errors)) return false;
+    if (!rangeNamesAnEntry(source.opened.fileName, source.reader.entryCount(), request.entries, errors)) return false;
     if (request.force) continue;
     if (const auto earlier = earlierExport(request.output, source.name)) {
-      errors << "qzgfx-sprites: " << request.output.string() << " already holds an export of "
-             << archivePath(source.name) << " (" << earlier->string()
+      errors << "qzgfx-sprites: " << request.output.string() << " already holds an export of " << source.opened.fileName
+             << " (" << earlier->string()
              << "); give --force to replace it, and any edits made to it, or export to another folder\n";
       return false;
     }
@@ -343,10 +349,10 @@ std::string rangeText(const EntryRange& range) {
 
 }  // namespace
 
-bool rangeNamesAnEntry(const std::string& archive, int entryCount, const std::optional<EntryRange>& entries,
+bool rangeNamesAnEntry(const std::string& fileName, int entryCount, const std::optional<EntryRange>& entries,
                        std::ostream& errors) {
   if (!entries || entries->first < entryCount) return true;
-  errors << "qzgfx-sprites: " << archivePath(archive)
+  errors << "qzgfx-sprites: " << fileName
          << (entryCount == 0 ? " holds no entries" : " holds entries 0 to " + std::to_string(entryCount - 1))
          << "; --entries " << rangeText(*entries) << " names none of them\n";
   return false;
@@ -360,7 +366,9 @@ int exportSprites(const ExportRequest& request, Progress& progress, std::ostream
   const EntryRange range = request.entries.value_or(EntryRange{});
   for (std::size_t at = 0; at < sources.size(); ++at) {
     sources[at].name = request.archives[at];
-    if (!openArchive(request.gameFolder, sources[at].name, sources[at].reader, errors)) return 1;
+    const auto opened = openArchive(request.gameFolder, sources[at].name, sources[at].reader, errors);
+    if (!opened) return 1;
+    sources[at].opened = *opened;
     const ArchiveReader& reader = sources[at].reader;
     for (int entry = range.first; entry <= std::min(range.last, reader.entryCount() - 1); ++entry)
       entriesInAll += reader.isEmpty(entry) ? 0 : 1;
@@ -378,10 +386,14 @@ int exportSprites(const ExportRequest& request, Progress& progress, std::ostream
     return true;
   });
   if (!exported) return 1;
-  if (framesNotCarried == 0) return 0;
-  errors << "qzgfx-sprites: " << framesNotCarried
-         << " frames cannot be imported back exactly; the manifest marks each with \"notCarried\"\n";
-  return kSomeFramesNotCarried;
+  if (framesNotCarried > 0) {
+    errors << "qzgfx-sprites: " << framesNotCarried
+           << " frames cannot be imported back exactly; the manifest marks each with \"notCarried\"\n";
+  }
+  // A damaged archive says more than a frame that cannot come back.
+  if (std::any_of(sources.begin(), sources.end(), [](const SourceArchive& source) { return source.opened.damaged; }))
+    return kDamagedArchive;
+  return framesNotCarried > 0 ? kSomeFramesNotCarried : 0;
 }
 
 }  // namespace qzgfx::sprites

@@ -75,7 +75,7 @@ TEST_F(SpritesAnimationTest, EachShapeOfSeveralFramesIsOneAnimationOnTheUnionOfI
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(namesIn(game.path() / "out/QZSHAPES"), (std::vector<std::string>{"0000.gif", "0001.gif"}));
   EXPECT_EQ(run.errors,
-            "qzgfx-sprites: STATIC\\QZSHAPES.FLX: 2 animations of the entries with more than one frame written to "
+            "qzgfx-sprites: STATIC/QZSHAPES.FLX: 2 animations of the entries with more than one frame written to "
             "out/QZSHAPES (2 more entries share the shape, and so the animation, of one)\n");
   // The first frame spans columns 0..9 and rows 0..19 from its corner at the
   // origin, the second columns -15..4 and rows 5..14: together 25x20.
@@ -92,7 +92,7 @@ TEST_F(SpritesAnimationTest, AnimationsAreNotReplacedUnlessForcedAndNothingIsLef
   const SpritesRun again = runSpritesIn(game.path(), {"-q", "anim", "--fps", "2", "out"});
   EXPECT_EQ(again.status, 1);
   EXPECT_EQ(again.errors.substr(0, 84),
-            "qzgfx-sprites: out already holds animations of STATIC\\QZSHAPES.FLX (out/QZSHAPES/000");
+            "qzgfx-sprites: out already holds animations of STATIC/QZSHAPES.FLX (out/QZSHAPES/000");
   EXPECT_NE(again.errors.find(".gif); give --force to replace them, or write them to another folder\n"),
             std::string::npos);
   EXPECT_EQ(fileBytes(game.path() / "out/QZSHAPES/0000.gif"), first);
@@ -127,7 +127,7 @@ TEST(SpritesAnimationLimitsTest, FramesSpreadFurtherThanAnAnimationHoldsAreLeftO
   const SpritesRun run = runSpritesIn(game.path(), {"-q", "anim", "out"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.errors,
-            "qzgfx-sprites: warning: STATIC\\QZSHAPES.FLX entry 0: its frames spread over 60002x60002 pixels, more "
+            "qzgfx-sprites: warning: STATIC/QZSHAPES.FLX entry 0: its frames spread over 60002x60002 pixels, more "
             "than an animation holds; left out\n");
   EXPECT_EQ(namesIn(game.path() / "out/QZSHAPES"), std::vector<std::string>{"0001.gif"});
 }
