@@ -89,7 +89,8 @@ class ColourMap {
 // each colour.
 template <typename ColourAt>
 std::optional<FrameImage> pictureOf(const PngImage& png, ColourAt colourAt, const std::vector<std::uint8_t>* indices,
-                                    const Colours& colours, std::string& problem, std::vector<std::string>& choices) {
+                                    const Colours& colours, std::string& problem, std::vector<std::string>& choices,
+                                    NearestColours* nearest) {
   const std::size_t pixelCount = static_cast<std::size_t>(png.width) * png.height;
   bool exact = indices != nullptr;
   for (std::size_t pixel = 0; pixel < pixelCount && exact; ++pixel) {
@@ -108,6 +109,10 @@ std::optional<FrameImage> pictureOf(const PngImage& png, ColourAt colourAt, cons
       continue;
     }
     const std::optional<int> entry = map.entryOf(shown->colour);
+    if (!entry && nearest != nullptr) {
+      picture.pixels[pixel] = nearest->entryFor(shown->colour);
+      continue;
+    }
     if (!entry) {
       problem = "the colour " + colourName(shown->colour) +
                 at(static_cast<int>(pixel % png.width), static_cast<int>(pixel / png.width)) +
@@ -163,7 +168,7 @@ FramePng framePng(const FrameImage& picture, const Palette& palette) {
 }
 
 std::optional<FrameImage> framePicture(const PngImage& png, const Palette& palette, std::string& problem,
-                                       std::vector<std::string>& choices) {
+                                       std::vector<std::string>& choices, NearestColours* nearest) {
   const auto colours = widenedPalette(palette);
   const int width = png.width;
   auto where = [width](std::size_t pixel) {
@@ -185,7 +190,7 @@ std::optional<FrameImage> framePicture(const PngImage& png, const Palette& palet
       }
       return PixelColour{alpha == kClear, png.palette[index]};
     };
-    return pictureOf(png, colourAt, &indices, colours, problem, choices);
+    return pictureOf(png, colourAt, &indices, colours, problem, choices, nearest);
   }
   auto colourAt = [&](std::size_t pixel) -> std::optional<PixelColour> {
     const std::uint8_t* rgba = png.pixels.data() + 4 * pixel;
@@ -196,7 +201,7 @@ std::optional<FrameImage> framePicture(const PngImage& png, const Palette& palet
     return PixelColour{rgba[3] == kClear, RgbColour{rgba[0], rgba[1], rgba[2]}};
   };
   const std::optional<std::vector<std::uint8_t>> indices = chunkIndices(png);
-  return pictureOf(png, colourAt, indices ? &*indices : nullptr, colours, problem, choices);
+  return pictureOf(png, colourAt, indices ? &*indices : nullptr, colours, problem, choices, nearest);
 }
 
 }  // namespace qzgfx::sprites

@@ -7,6 +7,7 @@
 
 #include "archive/archive_writer.h"
 #include "image/png_files.h"
+#include "sprites/nearest_colours.h"
 #include "sprites/sprite_manifest.h"
 
 namespace qzgfx::sprites {
@@ -31,9 +32,10 @@ FramePng framePng(const FrameImage& picture, const Palette& palette);
 // palette indices where they show the game's colours (an export's, or the
 // index chunk of one that was not edited since), or else the game palette's
 // entry of each colour. Where the palette holds a colour at several entries
-// the lowest is taken, and a line about that colour is added to choices. On
-// failure says why in problem.
+// the lowest is taken, and a line about that colour is added to choices. A
+// colour the palette lacks takes its entry from nearest where one is given,
+// and is refused otherwise. On failure says why in problem.
 std::optional<FrameImage> framePicture(const PngImage& png, const Palette& palette, std::string& problem,
-                                       std::vector<std::string>& choices);
+                                       std::vector<std::string>& choices, NearestColours* nearest = nullptr);
 
 }  // namespace qzgfx::sprites

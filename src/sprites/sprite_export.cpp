@@ -150,7 +150,7 @@ class ArchiveExport {
 
   bool run() {
     if (!output_.makeFolder(pictureFolder_)) return false;
-    ManifestSummary summary{source_.name, reader_.entryCount(), {}, palette_};
+    ManifestSummary summary{source_.name, reader_.entryCount(), {}, exportedRange(), palette_};
     for (int entry = 0; entry < reader_.entryCount(); ++entry) {
       if (reader_.isEmpty(entry)) summary.emptyEntries.push_back(entry);
     }
@@ -187,6 +187,14 @@ class ArchiveExport {
   int framesNotCarried() const { return framesNotCarried_; }
 
  private:
+  // The entries of the archive the export holds, where it holds some alone.
+  std::optional<EntryRange> exportedRange() const {
+    if (!request_.entries) return std::nullopt;
+    const EntryRange range{request_.entries->first, std::min(request_.entries->last, reader_.entryCount() - 1)};
+    if (range.first == 0 && range.last == reader_.entryCount() - 1) return std::nullopt;
+    return range;
+  }
+
   using Workers = OrderedJobs<InputFile, std::vector<RecordDone>>;
 
   static void writeText(OutputFile& file, const std::string& text) {
@@ -339,14 +347,6 @@ bool mayExport(const std::vector<SourceArchive>& sources, const ExportRequest& r
   return true;
 }
 
-std::string rangeText(const EntryRange& range) {
-  std::string text = std::to_string(range.first);
-  if (range.last == range.first) return text;
-  text += '-';
-  text += std::to_string(range.last);
-  return text;
-}
-
 }  // namespace
 
 bool rangeNamesAnEntry(const std::string& fileName, int entryCount, const std::optional<EntryRange>& entries,
@@ -354,7 +354,7 @@ bool rangeNamesAnEntry(const std::string& fileName, int entryCount, const std::o
   if (!entries || entries->first < entryCount) return true;
   errors << "qzgfx-sprites: " << fileName
          << (entryCount == 0 ? " holds no entries" : " holds entries 0 to " + std::to_string(entryCount - 1))
-         << "; --entries " << rangeText(*entries) << " names none of them\n";
+         << "; --entries " << entries->text() << " names none of them\n";
   return false;
 }
 

@@ -8,13 +8,9 @@
 
 #include "archive/archive_index.h"
 #include "sprites/progress.h"
+#include "sprites/sprite_manifest.h"
 
 namespace qzgfx::sprites {
-
-struct EntryRange {
-  int first = 0;
-  int last = kArchiveIndexCapacity - 1;
-};
 
 struct ExportRequest {
   std::filesystem::path gameFolder;  // empty for the current folder

@@ -1,5 +1,8 @@
 #include "sprites/sprite_import.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -12,6 +15,9 @@
 #include "platform/output_file.h"
 #include "sprites/frame_png.h"
 #include "sprites/frame_storage.h"
+#include "sprites/game_archive_copy.h"
+#include "sprites/import_base.h"
+#include "sprites/nearest_colours.h"
 #include "sprites/sprite_manifest.h"
 
 namespace qzgfx::sprites {
@@ -36,10 +42,19 @@ std::string frameKey(const ManifestFrame& frame) {
   return key;
 }
 
+// A frame's width and height are 16-bit numbers in its header.
+constexpr int kLargestFrameSide = 32767;
+
 class Importer {
  public:
-  Importer(const std::filesystem::path& manifestPath, const Palette& palette, std::ostream& errors)
-      : manifestPath_(manifestPath), folder_(manifestPath.parent_path()), palette_(palette), errors_(errors) {}
+  Importer(const std::filesystem::path& manifestPath, const Palette& palette, bool nearest, std::ostream& errors)
+      : manifestPath_(manifestPath),
+        folder_(manifestPath.parent_path()),
+        palette_(palette),
+        colours_(widenedPalette(palette)),
+        errors_(errors) {
+    if (nearest) nearest_.emplace(colours_);
+  }
 
   // The frame's record, built and checked as soon as its picture is read.
   std::optional<std::vector<std::uint8_t>> frameRecord(const ManifestFrame& frame, const std::string& where) {
@@ -73,7 +88,50 @@ class Importer {
     return manifestPath_.string() + ": entry " + std::to_string(entry) + ", frame " + std::to_string(frame);
   }
 
+  // What --nearest did in all, for the summary; empty where it moved nothing.
+  std::string nearestSummary() const {
+    if (framesMoved_ == 0) return "";
+    char farthest[32];
+    std::snprintf(farthest, sizeof farthest, "%.1f", farthestMoved_);
+    return std::to_string(pixelsMoved_) + " pixels of " + std::to_string(framesMoved_) +
+           " frames took the nearest palette colour, by at most " + farthest;
+  }
+
  private:
+  // A picture of another size than the manifest gives its frame: the frame
+  // takes the picture's size and keeps its offsets from its top-left pixel.
+  bool takeNewSize(const ManifestFrame& frame, const PngImage& png, FrameHeader& fields, const std::string& place) {
+    if (png.width > kLargestFrameSide || png.height > kLargestFrameSide) {
+      fail(place, "the PNG is " + std::to_string(png.width) + "x" + std::to_string(png.height) +
+                      ", larger than a frame's " + std::to_string(kLargestFrameSide) + "x" +
+                      std::to_string(kLargestFrameSide));
+      return false;
+    }
+    warn(place, "the PNG is " + std::to_string(png.width) + "x" + std::to_string(png.height) +
+                    " where the manifest says " + std::to_string(*frame.width) + "x" + std::to_string(*frame.height) +
+                    "; the frame becomes " + std::to_string(png.width) + "x" + std::to_string(png.height) +
+                    ", its offsets (" + std::to_string(frame.xOffset) + ", " + std::to_string(frame.yOffset) +
+                    ") kept from its top-left corner");
+    fields.width = static_cast<std::int16_t>(png.width);
+    fields.height = static_cast<std::int16_t>(png.height);
+    return true;
+  }
+
+  // Says how far --nearest moved the pixels of the picture just read.
+  void sayNearest(const std::string& place) {
+    if (!nearest_) return;
+    const NearestColours::Moved moved = nearest_->takeMoved();
+    if (moved.pixels == 0) return;
+    char farthest[32];
+    std::snprintf(farthest, sizeof farthest, "%.1f", moved.farthest);
+    warn(place, std::to_string(moved.pixels) + " pixels of " + std::to_string(moved.colours) +
+                    " colours not in the palette took the nearest palette colour, by at most " + farthest +
+                    " (the distance in red, green and blue, 0 to 255 each)");
+    ++framesMoved_;
+    pixelsMoved_ += moved.pixels;
+    farthestMoved_ = std::max(farthestMoved_, moved.farthest);
+  }
+
   // The picture of a frame, which also gives the sizes the manifest leaves out.
   std::optional<FramePicture> readPicture(const ManifestFrame& frame, FrameHeader& fields, const std::string& place) {
     const std::filesystem::path path = folder_ / *frame.file;
@@ -84,7 +142,11 @@ class Importer {
     if (!png) return fail(place, problem);
     const int expectedWidth = frame.pictureWidth.value_or(frame.width.value_or(png->width));
     const int expectedHeight = frame.pictureHeight.value_or(frame.height.value_or(png->height));
-    if (expectedWidth != png->width || expectedHeight != png->height) {
+    // Only a picture that is the frame's own rectangle can give the frame its size.
+    const bool ownRectangle = !frame.pictureWidth && !frame.pictureHeight && frame.pictureLeft == 0;
+    if ((expectedWidth != png->width || expectedHeight != png->height) && ownRectangle) {
+      if (!takeNewSize(frame, *png, fields, place)) return std::nullopt;
+    } else if (expectedWidth != png->width || expectedHeight != png->height) {
       return fail(place, "the PNG is " + std::to_string(png->width) + "x" + std::to_string(png->height) +
                              " but the manifest says " + std::to_string(expectedWidth) + "x" +
                              std::to_string(expectedHeight));
@@ -92,9 +154,14 @@ class Importer {
     if (!frame.width) fields.width = static_cast<std::int16_t>(png->width);
     if (!frame.height) fields.height = static_cast<std::int16_t>(png->height);
     std::vector<std::string> choices;
-    std::optional<FrameImage> image = framePicture(*png, palette_, problem, choices);
-    if (!image) return fail(place, problem);
+    std::optional<FrameImage> image = framePicture(*png, palette_, problem, choices, nearest_ ? &*nearest_ : nullptr);
+    if (!image) {
+      if (!nearest_ && problem.find("is not in the game palette") != std::string::npos)
+        problem += "; give --nearest to take the nearest palette colour for it";
+      return fail(place, problem);
+    }
     for (const std::string& choice : choices) warn(place, choice);
+    sayNearest(place);
     for (std::size_t at = static_cast<std::size_t>(kRowStartCapacity) * image->width; at < image->pixels.size(); ++at) {
       if (image->pixels[at] == FrameImage::kTransparent) continue;
       warn(place, "the rows from " + std::to_string(kRowStartCapacity) +
@@ -107,13 +174,39 @@ class Importer {
   std::filesystem::path manifestPath_;
   std::filesystem::path folder_;
   const Palette& palette_;
+  std::array<RgbColour, kPaletteEntries> colours_;
+  std::optional<NearestColours> nearest_;
   std::ostream& errors_;
+  int framesMoved_ = 0;
+  std::size_t pixelsMoved_ = 0;
+  double farthestMoved_ = 0;
 };
+
+// Where an import may write: an export of some entries alone only onto the
+// archive they came from, and the game's own archive only when forced.
+bool mayImport(const ImportRequest& request, const ManifestSummary& summary, std::ostream& errors) {
+  if (summary.entriesExported && !request.onto) {
+    errors << "qzgfx-sprites: " << request.manifest.string() << " is an export of entries "
+           << summary.entriesExported->text() << " alone, and an archive of them alone would leave every other entry "
+           << "empty; give --onto BASE.FLX, the archive they came from (such as STATIC/"
+           << (summary.archive.empty() ? std::string("QZSHAPES") : summary.archive)
+           << ".FLX), to put them into a copy of it\n";
+    return false;
+  }
+  if (!request.force && isGameArchive(request.output)) {
+    errors << "qzgfx-sprites: " << request.output.string()
+           << " is the game's own archive; give --force to replace it (the file it replaces is kept as "
+           << keptArchiveName(request.output).filename().string() << " beside it), or write to another file\n";
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
-int importSprites(const std::filesystem::path& manifestPath, const std::filesystem::path& output, Progress& progress,
-                  std::ostream& errors) {
+int importSprites(const ImportRequest& request, Progress& progress, std::ostream& errors) {
+  const std::filesystem::path& manifestPath = request.manifest;
+  const std::filesystem::path& output = request.output;
   ManifestFile manifest;
   std::string problem;
   const std::optional<ManifestSummary> summary = manifest.open(manifestPath, problem);
@@ -125,9 +218,13 @@ int importSprites(const std::filesystem::path& manifestPath, const std::filesyst
     }
     return 1;
   }
-  Importer importer(manifestPath, summary->palette, errors);
-  ArchiveBuilder archive(static_cast<std::size_t>(summary->entryCount));
-  std::vector<bool> withFrames(static_cast<std::size_t>(summary->entryCount));
+  if (!mayImport(request, *summary, errors)) return 1;
+  BaseArchive base;
+  if (request.onto && !base.open(*request.onto, errors)) return 1;
+  const int entryCount = std::max(summary->entryCount, request.onto ? base.entryCount() : 0);
+  Importer importer(manifestPath, summary->palette, request.nearest, errors);
+  ArchiveBuilder archive(static_cast<std::size_t>(entryCount));
+  std::vector<bool> withFrames(static_cast<std::size_t>(entryCount));
   std::vector<std::pair<int, int>> sharing;
   progress.start(summary->listedEntries);
   // Each shape is built and checked as soon as it is read, so that memory
@@ -176,12 +273,28 @@ int importSprites(const std::filesystem::path& manifestPath, const std::filesyst
     }
     archive.shareShape(static_cast<std::size_t>(entry), static_cast<std::size_t>(withEntry));
   }
+  const EntryRange imported = summary->entriesExported.value_or(EntryRange{});
+  if (request.onto && !base.addEntriesOutside(imported, archive, withFrames, kLargestArchiveBytes, errors)) return 1;
+  std::string kept;
+  if (isGameArchive(output)) {
+    bool keptBefore = false;
+    const auto copy = keepGameArchive(output, keptBefore, errors);
+    if (!copy) return 1;
+    kept = keptBefore ? "; " + copy->string() + " still keeps the archive as it was before the first import over it"
+                      : "; the archive it replaces is kept as " + copy->string();
+  }
   if (!writeWholeFile(output, archive.take(), StreamTarget::Written)) {
     errors << "qzgfx-sprites: cannot write " << outputName(output.string()) << '\n';
     return 1;
   }
-  progress.report("archive of " + std::to_string(summary->entryCount) + " entries written to " +
-                  outputName(output.string()));
+  std::string line = "archive of " + std::to_string(entryCount) + " entries written to " + outputName(output.string());
+  if (request.onto && summary->entriesExported) {
+    line += " (entries " + imported.text() + " from " + manifestPath.string() + ", the others as " +
+            request.onto->string() + " holds them)";
+  }
+  line += kept;
+  if (const std::string moved = importer.nearestSummary(); !moved.empty()) line += "; " + moved;
+  progress.report(line);
   return 0;
 }
 

@@ -142,6 +142,15 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   importing->add_option("IN.json", manifestFile, "the manifest an export wrote, such as sprites/QZSHAPES.json")
       ->required();
   importing->add_option("OUT.FLX", archiveFile, "the archive to write, or - for standard output")->required();
+  std::string baseFile;
+  importing
+      ->add_option("--onto", baseFile,
+                   "keep every entry the export does not hold as this archive holds it, byte for byte (needed "
+                   "for an export of some --entries)")
+      ->option_text("BASE.FLX");
+  bool nearest = false;
+  importing->add_flag("--nearest", nearest, "give a colour the palette lacks the nearest palette colour");
+  shared.addForce(*importing, "replace the game's own archive (the file it replaces is kept as NAME.orig)");
 
   if (const auto status = parseCommandLine(app, arguments, output, errors)) return *status;
   sprites::Progress progress(errors, quiet);
@@ -178,7 +187,9 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
     return sprites::writeContactSheet(
         {shared.gameFolder, shared.archives(shapes).front(), sheetFile, shared.scale, shared.jobs}, progress, errors);
   }
-  return sprites::importSprites(manifestFile, archiveFile, progress, errors);
+  sprites::ImportRequest request{manifestFile, archiveFile, std::nullopt, shared.force, nearest};
+  if (!baseFile.empty()) request.onto = baseFile;
+  return sprites::importSprites(request, progress, errors);
 }
 
 }  // namespace qzgfx
