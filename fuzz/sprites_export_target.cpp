@@ -2,6 +2,8 @@
 // its sheet, and an import of the unedited export must draw every frame as
 // the archive does, wherever the export says every frame came out so.
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,9 +25,11 @@ namespace {
 using qzgfx::fixtures::GameFolder;
 
 constexpr char kArchiveName[] = "QZSHAPES.FLX";
-// A few bytes can make thousands of entries of many frames each; past this
-// many frames an input takes long without reaching code the others do not.
+// A few bytes can make thousands of entries of many frames each, or frames
+// thousands of pixels wide: past this many frames, or this many pixels in
+// all, an input takes long without reaching code the others do not.
 constexpr int kMostFrames = 4096;
+constexpr std::int64_t kMostPixels = std::int64_t{1} << 20;
 
 struct PaletteFolder {
   PaletteFolder() { folder.writePalette(qzgfx::fixtures::distinctPalette()); }
@@ -37,15 +41,27 @@ struct PaletteFolder {
   std::abort();
 }
 
-// The frames of the archive's shapes, a shape that entries share once.
-int frameCount(const std::filesystem::path& path) {
+// Whether the archive's frames, a shape that entries share counted once,
+// stay within the frames and pixels an input may have.
+bool smallEnough(const std::filesystem::path& path) {
   qzgfx::ArchiveReader reader;
-  if (!reader.open(path)) return 0;
+  if (!reader.open(path)) return true;
   std::unordered_set<qzgfx::FilePosition> shapes;
   int frames = 0;
-  for (int entry = 0; entry < reader.entryCount() && frames <= kMostFrames; ++entry)
-    if (!reader.isEmpty(entry) && shapes.insert(reader.entryStart(entry)).second) frames += reader.loadShape(entry);
-  return frames;
+  std::int64_t pixels = 0;
+  for (int entry = 0; entry < reader.entryCount(); ++entry) {
+    if (reader.isEmpty(entry) || !shapes.insert(reader.entryStart(entry)).second) continue;
+    const int shapeFrames = reader.loadShape(entry);
+    frames += shapeFrames;
+    if (frames > kMostFrames) return false;
+    for (int frame = 0; frame < shapeFrames; ++frame) {
+      reader.loadFrame(frame);
+      pixels += std::int64_t{std::max<std::int16_t>(reader.header().width, 0)} *
+                std::max<std::int16_t>(reader.header().height, 0);
+      if (pixels > kMostPixels) return false;
+    }
+  }
+  return true;
 }
 
 struct SpritesRun {
@@ -68,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const GameFolder& game = palette.folder;
   const std::filesystem::path archive = game.path() / "STATIC" / kArchiveName;
   palette.folder.writeFile(std::filesystem::path("STATIC") / kArchiveName, {data, data + size});
-  if (frameCount(archive) > kMostFrames) return 0;
+  if (!smallEnough(archive)) return 0;
   std::filesystem::remove_all(game.path() / "out");
 
   // Two jobs, so that the workers' reading of the archive is fuzzed too.

@@ -10,14 +10,18 @@
 
 namespace qzgfx {
 
+// How far a row can draw outside the frame's columns 0 to width - 1: a row
+// begins a run only inside the width and no run is longer than 255 pixels,
+// and a repeat of length 0 at column 0 reaches one column to the left.
+inline constexpr int kFirstDrawnColumn = -1;
+inline constexpr int kMostColumnsPastTheWidth = 254;
+
 // A picture of width x height that the frame decoder draws a frame on
 // through the same runs as on the screen, keeping which pixels it drew: the
 // others are the frame's gaps. Its column 0 is the frame's column left, so
-// that a canvas from column -1 to 254 past the width holds all that a row
-// can draw beyond the frame's rectangle: the part of a run that starts
-// inside the width but reaches past it (by up to 254 pixels), and column -1,
-// which a repeat of length 0 at column 0 colours. What falls outside the
-// canvas is dropped, as the screen drops what falls off it.
+// that a canvas from kFirstDrawnColumn to kMostColumnsPastTheWidth past the
+// width holds all that a row can draw. What falls outside the canvas is
+// dropped, as the screen drops what falls off it.
 class FrameCanvas {
  public:
   FrameCanvas(int width, int height, int left = 0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/text_case.h"
+#include "common/utf8_paths.h"
 
 namespace qzgfx {
 namespace {
@@ -42,8 +43,8 @@ std::vector<std::string> otherSpellings(const std::filesystem::path& folder, con
   std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, error);
   if (error) return names;
   for (const auto& entry : entries) {
-    std::string name = entry.path().filename().string();
-    if (name != part && equalIgnoringCase(name, part) && isOfKind(folder / name, kind))
+    std::string name = utf8Name(entry.path().filename());
+    if (name != part && equalIgnoringCase(name, part) && isOfKind(folder / pathFromUtf8(name), kind))
       names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
@@ -61,11 +62,12 @@ std::optional<std::filesystem::path> findFrom(const std::filesystem::path& folde
     if (last) return entry;
     return findFrom(entry, parts, part + 1);
   };
-  if (isOfKind(folder / parts[part], kind)) {
-    if (auto found = follow(folder / parts[part])) return found;
+  const std::filesystem::path exact = pathFromUtf8(parts[part]);
+  if (isOfKind(folder / exact, kind)) {
+    if (auto found = follow(folder / exact)) return found;
   }
   for (const std::string& name : otherSpellings(folder, parts[part], kind)) {
-    if (auto found = follow(folder / name)) return found;
+    if (auto found = follow(folder / pathFromUtf8(name))) return found;
   }
   return std::nullopt;
 }

@@ -8,6 +8,7 @@
 
 #include "archive/game_archives.h"
 #include "common/game_files.h"
+#include "common/utf8_paths.h"
 #include "demo/demo_art.h"
 #include "demo/demo_palette.h"
 #include "platform/output_file.h"
@@ -19,7 +20,7 @@ bool writeDemoGameFolder(const std::filesystem::path& folder, std::ostream& erro
   std::error_code error;
   std::filesystem::create_directories(staticFolder, error);
   if (error) {
-    errors << "cannot create " << staticFolder.string() << ": " << error.message() << "\n";
+    errors << "cannot create " << utf8Name(staticFolder) << ": " << error.message() << "\n";
     return false;
   }
   struct GameFile {
@@ -34,7 +35,7 @@ bool writeDemoGameFolder(const std::filesystem::path& folder, std::ostream& erro
   }};
   for (const GameFile& file : files) {
     if (!writeWholeFile(staticFolder / file.name, file.bytes, StreamTarget::Written)) {
-      errors << "cannot write " << (staticFolder / file.name).string() << "\n";
+      errors << "cannot write " << utf8Name(staticFolder / file.name) << "\n";
       return false;
     }
   }

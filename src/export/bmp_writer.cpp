@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/utf8_paths.h"
 #include "export/tones.h"
 #include "panels/status_prompt.h"
 #include "platform/cp437.h"
@@ -19,11 +20,11 @@ namespace {
 constexpr std::uint8_t kCaptureMarker = 0xFD;
 constexpr int kCaptureHeaderBytes = 7;
 
-// The name is typed in the PC's character set; the file system's names are UTF-8.
+// The name is typed in the PC's character set; the file system's names are Unicode.
 std::filesystem::path fileSystemName(std::string_view typed) {
   std::string name;
   for (const char character : typed) appendUtf8(name, cp437ToUnicode(static_cast<std::uint8_t>(character)));
-  return name;
+  return pathFromUtf8(name);
 }
 
 // The capture file holds the region image as the PC's BSAVE left it: a

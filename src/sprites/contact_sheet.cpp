@@ -10,6 +10,7 @@
 #include "archive/archive_reader.h"
 #include "archive/game_archives.h"
 #include "common/command_line.h"
+#include "common/utf8_paths.h"
 #include "image/png_files.h"
 #include "platform/glyphs.h"
 #include "platform/input_file.h"
@@ -221,7 +222,7 @@ std::filesystem::path pageName(const std::filesystem::path& output, std::size_t 
   if (pages == 1) return output;
   char number[16];
   std::snprintf(number, sizeof number, "-%03zu", page + 1);
-  return output.parent_path() / (output.stem().string() + number + output.extension().string());
+  return output.parent_path() / pathFromUtf8(utf8Name(output.stem()) + number + utf8Name(output.extension()));
 }
 
 // loadedEntry is the entry whose frame table the reader holds, carried from shelf to shelf.
@@ -318,10 +319,10 @@ int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostr
   });
   if (!written) return 1;
   const std::string where = pages.size() == 1
-                                ? outputName(request.output.string()) + " (" + std::to_string(pages[0].width) + "x" +
+                                ? outputName(utf8Name(request.output)) + " (" + std::to_string(pages[0].width) + "x" +
                                       std::to_string(pages[0].height) + ")"
-                                : outputName(pageName(request.output, 0, pages.size()).string()) + " to " +
-                                      outputName(pageName(request.output, pages.size() - 1, pages.size()).string()) +
+                                : outputName(utf8Name(pageName(request.output, 0, pages.size()))) + " to " +
+                                      outputName(utf8Name(pageName(request.output, pages.size() - 1, pages.size()))) +
                                       " (" + std::to_string(pages.size()) + " pages)";
   std::string line = "contact sheet of " + opened->fileName + " written to " + where;
   if (opened->damaged) line += "; the archive is damaged (" + findDamage(reader).summary() + ")";

@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/utf8_paths.h"
 namespace qzgfx::sprites {
 
 bool ExportOutput::makeFolder(const std::filesystem::path& folder) {
@@ -19,7 +20,7 @@ bool ExportOutput::makeFolder(const std::filesystem::path& folder) {
     made_.insert(made_.end(), missing.rbegin(), missing.rend());
   }
   if (!error && std::filesystem::is_directory(folder, error)) return true;
-  errors_ << "qzgfx-sprites: cannot make the folder " << folder.string()
+  errors_ << "qzgfx-sprites: cannot make the folder " << utf8Name(folder)
           << (error ? ": " + error.message() : std::string()) << '\n';
   return false;
 }
@@ -54,7 +55,7 @@ bool ExportOutput::commit(OutputFile& file) {
 }
 
 bool ExportOutput::cannotWrite(const std::filesystem::path& path) {
-  errors_ << "qzgfx-sprites: cannot write " << path.string() << '\n';
+  errors_ << "qzgfx-sprites: cannot write " << utf8Name(path) << '\n';
   return false;
 }
 

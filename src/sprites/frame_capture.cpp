@@ -6,14 +6,6 @@
 #include "archive/frame_decoder.h"
 
 namespace qzgfx::sprites {
-namespace {
-
-// A row begins a run only inside the width, and no run is longer than 255
-// pixels; a repeat of length 0 at column 0 reaches one column to the left.
-constexpr int kMostColumnsPastTheWidth = 254;
-constexpr int kFirstDrawnColumn = -1;
-
-}  // namespace
 
 int drawnRows(const FrameHeader& header, const RowStartTable& rows) {
   return std::clamp<int>(header.height, 0, rows.rowCount);

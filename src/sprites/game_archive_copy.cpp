@@ -4,6 +4,7 @@
 
 #include "archive/game_archives.h"
 #include "common/text_case.h"
+#include "common/utf8_paths.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
 
@@ -13,9 +14,9 @@ bool isGameArchive(const std::filesystem::path& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  if (error || !equalIgnoringCase(absolute.parent_path().filename().string(), "STATIC")) return false;
+  if (error || !equalIgnoringCase(utf8Name(absolute.parent_path().filename()), "STATIC")) return false;
   for (const GameArchive& archive : kGameArchives) {
-    if (equalIgnoringCase(absolute.filename().string(), std::string(archive.name) + ".FLX")) return true;
+    if (equalIgnoringCase(utf8Name(absolute.filename()), std::string(archive.name) + ".FLX")) return true;
   }
   return false;
 }
@@ -33,7 +34,7 @@ std::optional<std::filesystem::path> keepGameArchive(const std::filesystem::path
   keptBefore = std::filesystem::symlink_status(kept, error).type() != std::filesystem::file_type::not_found;
   if (keptBefore) {
     if (std::filesystem::is_regular_file(kept, error)) return kept;
-    errors << "qzgfx-sprites: cannot keep " << archive.string() << " as " << kept.string()
+    errors << "qzgfx-sprites: cannot keep " << utf8Name(archive) << " as " << utf8Name(kept)
            << ": something else stands there\n";
     return std::nullopt;
   }
@@ -42,7 +43,7 @@ std::optional<std::filesystem::path> keepGameArchive(const std::filesystem::path
   // there to be taken for the game's.
   const auto bytes = readWholeFile(archive);
   if (!bytes || !writeWholeFile(kept, *bytes, StreamTarget::Written)) {
-    errors << "qzgfx-sprites: cannot keep " << archive.string() << " as " << kept.string() << '\n';
+    errors << "qzgfx-sprites: cannot keep " << utf8Name(archive) << " as " << utf8Name(kept) << '\n';
     return std::nullopt;
   }
   return kept;

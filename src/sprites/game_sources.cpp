@@ -6,6 +6,7 @@
 #include "archive/game_archives.h"
 #include "archive/palette_file.h"
 #include "common/game_files.h"
+#include "common/utf8_paths.h"
 #include "sprites/archive_damage.h"
 
 namespace qzgfx::sprites {
@@ -13,7 +14,7 @@ namespace {
 
 void notFound(std::string_view gameName, const std::filesystem::path& gameFolder, std::ostream& errors) {
   errors << "qzgfx-sprites: " << gameName << " not found in "
-         << (gameFolder.empty() ? std::string("the current folder") : gameFolder.string())
+         << (gameFolder.empty() ? std::string("the current folder") : utf8Name(gameFolder))
          << "; run it in the game's folder or give --game DIR\n";
 }
 
@@ -56,10 +57,10 @@ std::optional<OpenedArchive> openArchive(const std::filesystem::path& gameFolder
     return std::nullopt;
   }
   if (!reader.open(*path)) {
-    errors << "qzgfx-sprites: cannot read " << path->string() << '\n';
+    errors << "qzgfx-sprites: cannot read " << utf8Name(*path) << '\n';
     return std::nullopt;
   }
-  OpenedArchive opened{path->string()};
+  OpenedArchive opened{utf8Name(*path)};
   opened.damaged = sayDamage(reader, opened.fileName, errors);
   return opened;
 }
@@ -72,7 +73,7 @@ std::optional<Palette> findPalette(const std::filesystem::path& gameFolder, std:
   }
   std::string problem;
   auto palette = readPaletteFile(*path, problem);
-  if (!palette) errors << "qzgfx-sprites: " << path->string() << " " << problem << '\n';
+  if (!palette) errors << "qzgfx-sprites: " << utf8Name(*path) << " " << problem << '\n';
   return palette;
 }
 

@@ -2,12 +2,13 @@
 
 #include <unordered_map>
 
+#include "common/utf8_paths.h"
 #include "sprites/archive_damage.h"
 
 namespace qzgfx::sprites {
 
 bool BaseArchive::open(const std::filesystem::path& path, std::ostream& errors) {
-  fileName_ = path.string();
+  fileName_ = utf8Name(path);
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error) || !reader_.open(path)) {
     errors << "qzgfx-sprites: cannot read " << fileName_

@@ -9,6 +9,7 @@
 
 #include "archive/archive_reader.h"
 #include "archive/game_archives.h"
+#include "common/utf8_paths.h"
 #include "image/gif_files.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
@@ -126,7 +127,7 @@ class ArchiveAnimations {
     while (!workers.empty())
       if (!take(workers)) return false;
     std::string line = source_.opened.fileName + ": " + std::to_string(written_) +
-                       " animations of the entries with more than one frame written to " + folder_.string();
+                       " animations of the entries with more than one frame written to " + utf8Name(folder_);
     if (source_.sharing > 0)
       line += " (" + std::to_string(source_.sharing) + " more entries share the shape, and so the animation, of one)";
     if (source_.opened.damaged) line += "; the archive is damaged (" + findDamage(reader).summary() + ")";
@@ -221,7 +222,7 @@ class ArchiveAnimations {
   }
 
   AnimationDone notWritten(AnimationDone& done, const std::filesystem::path& file) const {
-    done.notes.push_back("cannot write " + file.string());
+    done.notes.push_back("cannot write " + utf8Name(file));
     done.notWritten = true;
     return done;
   }
@@ -252,9 +253,9 @@ bool mayAnimate(const std::vector<SourceArchive>& sources, const AnimationReques
     if (request.force) continue;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(request.output / source.name, error)) {
-      if (!isAnimationName(entry.path().filename().string())) continue;
-      errors << "qzgfx-sprites: " << request.output.string() << " already holds animations of "
-             << source.opened.fileName << " (" << entry.path().string()
+      if (!isAnimationName(utf8Name(entry.path().filename()))) continue;
+      errors << "qzgfx-sprites: " << utf8Name(request.output) << " already holds animations of "
+             << source.opened.fileName << " (" << utf8Name(entry.path())
              << "); give --force to replace them, or write them to another folder\n";
       return false;
     }

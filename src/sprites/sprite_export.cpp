@@ -11,6 +11,7 @@
 #include "archive/archive_layout.h"
 #include "archive/archive_reader.h"
 #include "archive/game_archives.h"
+#include "common/utf8_paths.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
 #include "sprites/archive_damage.h"
@@ -56,7 +57,7 @@ std::optional<std::filesystem::path> earlierExport(const std::filesystem::path& 
   const std::filesystem::path manifest = output / (name + ".json");
   if (std::filesystem::symlink_status(manifest, error).type() != std::filesystem::file_type::not_found) return manifest;
   for (const auto& entry : std::filesystem::directory_iterator(output / name, error)) {
-    if (isPictureName(entry.path().filename().string())) return entry.path();
+    if (isPictureName(utf8Name(entry.path().filename()))) return entry.path();
   }
   return std::nullopt;
 }
@@ -173,8 +174,8 @@ class ArchiveExport {
     writeText(manifest, manifestClosing(summary, entriesListed_ > 0));
     if (!output_.commit(manifest)) return output_.cannotWrite(manifestPath);
     std::string line = source_.opened.fileName + ": " + std::to_string(framesWithPictures_) + " frames of " +
-                       std::to_string(entriesListed_) + " entries written to " + pictureFolder_.string() +
-                       ", listed in " + manifestPath.string();
+                       std::to_string(entriesListed_) + " entries written to " + utf8Name(pictureFolder_) +
+                       ", listed in " + utf8Name(manifestPath);
     if (picturesWritten_ < framesWithPictures_)
       line += " (" + std::to_string(picturesWritten_) + " pictures: frames that share a record share its picture)";
     if (source_.opened.damaged)
@@ -338,8 +339,8 @@ bool mayExport(const std::vector<SourceArchive>& sources, const ExportRequest& r
     if (!rangeNamesAnEntry(source.opened.fileName, source.reader.entryCount(), request.entries, errors)) return false;
     if (request.force) continue;
     if (const auto earlier = earlierExport(request.output, source.name)) {
-      errors << "qzgfx-sprites: " << request.output.string() << " already holds an export of " << source.opened.fileName
-             << " (" << earlier->string()
+      errors << "qzgfx-sprites: " << utf8Name(request.output) << " already holds an export of "
+             << source.opened.fileName << " (" << earlier->string()
              << "); give --force to replace it, and any edits made to it, or export to another folder\n";
       return false;
     }

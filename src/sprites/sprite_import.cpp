@@ -11,6 +11,7 @@
 #include "archive/archive_writer.h"
 #include "archive/shape_frames.h"
 #include "common/command_line.h"
+#include "common/utf8_paths.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
 #include "sprites/frame_png.h"
@@ -28,7 +29,7 @@ constexpr std::size_t kLargestArchiveBytes = 0x7FFFFFFF;
 
 std::string cannotRead(const std::filesystem::path& path) {
   std::error_code error;
-  return "cannot read " + path.string() + (std::filesystem::is_directory(path, error) ? ": it is a folder" : "");
+  return "cannot read " + utf8Name(path) + (std::filesystem::is_directory(path, error) ? ": it is a folder" : "");
 }
 
 // What makes two frames of a shape the same frame, so that they share one record.
@@ -85,7 +86,7 @@ class Importer {
   }
 
   std::string frameName(int entry, std::size_t frame) const {
-    return manifestPath_.string() + ": entry " + std::to_string(entry) + ", frame " + std::to_string(frame);
+    return utf8Name(manifestPath_) + ": entry " + std::to_string(entry) + ", frame " + std::to_string(frame);
   }
 
   // What --nearest did in all, for the summary; empty where it moved nothing.
@@ -186,7 +187,7 @@ class Importer {
 // archive they came from, and the game's own archive only when forced.
 bool mayImport(const ImportRequest& request, const ManifestSummary& summary, std::ostream& errors) {
   if (summary.entriesExported && !request.onto) {
-    errors << "qzgfx-sprites: " << request.manifest.string() << " is an export of entries "
+    errors << "qzgfx-sprites: " << utf8Name(request.manifest) << " is an export of entries "
            << summary.entriesExported->text() << " alone, and an archive of them alone would leave every other entry "
            << "empty; give --onto BASE.FLX, the archive they came from (such as STATIC/"
            << (summary.archive.empty() ? std::string("QZSHAPES") : summary.archive)
@@ -194,9 +195,9 @@ bool mayImport(const ImportRequest& request, const ManifestSummary& summary, std
     return false;
   }
   if (!request.force && isGameArchive(request.output)) {
-    errors << "qzgfx-sprites: " << request.output.string()
+    errors << "qzgfx-sprites: " << utf8Name(request.output)
            << " is the game's own archive; give --force to replace it (the file it replaces is kept as "
-           << keptArchiveName(request.output).filename().string() << " beside it), or write to another file\n";
+           << utf8Name(keptArchiveName(request.output).filename()) << " beside it), or write to another file\n";
     return false;
   }
   return true;
@@ -214,7 +215,7 @@ int importSprites(const ImportRequest& request, Progress& progress, std::ostream
     if (problem.empty()) {
       errors << "qzgfx-sprites: " << cannotRead(manifestPath) << '\n';
     } else {
-      errors << "qzgfx-sprites: " << manifestPath.string() << ": " << problem << '\n';
+      errors << "qzgfx-sprites: " << utf8Name(manifestPath) << ": " << problem << '\n';
     }
     return 1;
   }
@@ -260,14 +261,14 @@ int importSprites(const ImportRequest& request, Progress& progress, std::ostream
         withFrames[entry.entry] = true;
         return true;
       },
-      [&](const std::string& note) { importer.warn(manifestPath.string(), note); }, problem);
+      [&](const std::string& note) { importer.warn(utf8Name(manifestPath), note); }, problem);
   if (!read) {
-    if (!problem.empty()) errors << "qzgfx-sprites: " << manifestPath.string() << ": " << problem << '\n';
+    if (!problem.empty()) errors << "qzgfx-sprites: " << utf8Name(manifestPath) << ": " << problem << '\n';
     return 1;
   }
   for (const auto& [entry, withEntry] : sharing) {
     if (withEntry >= summary->entryCount || !withFrames[withEntry]) {
-      importer.fail(manifestPath.string() + ": entry " + std::to_string(entry),
+      importer.fail(utf8Name(manifestPath) + ": entry " + std::to_string(entry),
                     "\"sameShapeAs\" names entry " + std::to_string(withEntry) + ", which is not listed with frames");
       return 1;
     }
@@ -280,17 +281,17 @@ int importSprites(const ImportRequest& request, Progress& progress, std::ostream
     bool keptBefore = false;
     const auto copy = keepGameArchive(output, keptBefore, errors);
     if (!copy) return 1;
-    kept = keptBefore ? "; " + copy->string() + " still keeps the archive as it was before the first import over it"
-                      : "; the archive it replaces is kept as " + copy->string();
+    kept = keptBefore ? "; " + utf8Name(*copy) + " still keeps the archive as it was before the first import over it"
+                      : "; the archive it replaces is kept as " + utf8Name(*copy);
   }
   if (!writeWholeFile(output, archive.take(), StreamTarget::Written)) {
-    errors << "qzgfx-sprites: cannot write " << outputName(output.string()) << '\n';
+    errors << "qzgfx-sprites: cannot write " << outputName(utf8Name(output)) << '\n';
     return 1;
   }
-  std::string line = "archive of " + std::to_string(entryCount) + " entries written to " + outputName(output.string());
+  std::string line = "archive of " + std::to_string(entryCount) + " entries written to " + outputName(utf8Name(output));
   if (request.onto && summary->entriesExported) {
-    line += " (entries " + imported.text() + " from " + manifestPath.string() + ", the others as " +
-            request.onto->string() + " holds them)";
+    line += " (entries " + imported.text() + " from " + utf8Name(manifestPath) + ", the others as " +
+            utf8Name(*request.onto) + " holds them)";
   }
   line += kept;
   if (const std::string moved = importer.nearestSummary(); !moved.empty()) line += "; " + moved;

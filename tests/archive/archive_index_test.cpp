@@ -25,6 +25,8 @@ std::vector<std::uint8_t> archiveBytes(int count, const std::vector<std::pair<st
 class ArchiveIndexTest : public ::testing::Test {
  protected:
   std::int16_t read(const std::vector<std::uint8_t>& bytes) {
+    // Windows replaces no file that is open, even one this test reads.
+    archive.close();
     folder.writeFile("a.flx", bytes);
     EXPECT_TRUE(archive.open(folder.path() / "a.flx"));
     return readArchiveIndex(archive, index);

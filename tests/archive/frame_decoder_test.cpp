@@ -1,8 +1,6 @@
 #include "archive/frame_decoder.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -39,6 +37,8 @@ void PrintTo(const RowCase& c, std::ostream* out) { *out << c.name; }
 class RowDecoding : public ::testing::Test {
  protected:
   void open(const RowCase& c) {
+    // Windows replaces no file that is open, even one this test reads.
+    archive.close();
     folder.writeFile("row.bin", c.row);
     ASSERT_TRUE(archive.open(folder.path() / "row.bin"));
     header.compression = static_cast<std::int16_t>(c.compression);
@@ -220,7 +220,7 @@ void writeDamagedArchive(const std::filesystem::path& path, const DamagedFrame& 
   for (std::int64_t at = 1; !c.pattern.empty() && at < kPatternBytes; at += std::ssize(c.pattern))
     built.bytes.insert(built.bytes.end(), c.pattern.begin(), c.pattern.end());
   ASSERT_TRUE(writeWholeFile(path, built.bytes, StreamTarget::Refused));
-  ASSERT_EQ(::truncate(path.c_str(), kHugeFileBytes), 0);
+  std::filesystem::resize_file(path, kHugeFileBytes);
 }
 
 class DamagedFrameTest : public ::testing::TestWithParam<DamagedFrame> {};

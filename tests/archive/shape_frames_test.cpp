@@ -14,6 +14,8 @@ namespace {
 class ShapeFramesTest : public ::testing::Test {
  protected:
   void open(const std::vector<std::uint8_t>& bytes) {
+    // Windows replaces no file that is open, even one this test reads.
+    archive.close();
     folder.writeFile("a.flx", bytes);
     ASSERT_TRUE(archive.open(folder.path() / "a.flx"));
   }

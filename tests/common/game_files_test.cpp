@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/utf8_paths.h"
+#include "platform/input_file.h"
+#include "platform/output_file.h"
 #include "support/game_folder.h"
 
 namespace qzgfx {
@@ -24,6 +27,7 @@ TEST(GameFilesTest, FindsTheExactNameFirst) {
 
 TEST(GameFilesTest, MatchesEachPartWithoutRegardToCaseWhenTheExactNameIsMissing) {
   GameFolder folder;
+  if (!fixtures::keepsCaseApart(folder.path())) GTEST_SKIP() << "names here differ in more than their case";
   std::filesystem::remove(folder.path() / "STATIC");
   folder.writeFile("static/QzShapes.flx", {1});
   const InFolder in(folder.path());
@@ -43,9 +47,25 @@ TEST(GameFilesTest, FindsOnlyRegularFilesAndNeverTreatsNamesAsPatterns) {
 
 TEST(GameFilesTest, LooksBelowAnotherFolderWhenOneIsGiven) {
   GameFolder folder;
+  if (!fixtures::keepsCaseApart(folder.path())) GTEST_SKIP() << "names here differ in more than their case";
   folder.writeFile("STATIC/qzpal.pal", {1});
   EXPECT_EQ(findGameFile("STATIC\\QZPAL.PAL", folder.path()), folder.path() / "STATIC/qzpal.pal");
   EXPECT_EQ(findGameFile("STATIC\\QZPAL.PAL", folder.path() / "STATIC"), std::nullopt);
+}
+
+// The game's folder and the files beside the game's may have names in any
+// language; a file that is missing is looked for among them all.
+TEST(GameFilesTest, FindsTheFilesInAFolderOfAnyNameAmongNamesOfAnyLanguage) {
+  GameFolder folder;
+  const std::filesystem::path game = folder.path() / pathFromUtf8("ゲーム Ünïcode");
+  const std::filesystem::path stray = game / "static" / pathFromUtf8("Übersicht-ゲーム.txt");
+  std::filesystem::create_directories(stray.parent_path());
+  ASSERT_TRUE(writeWholeFile(game / "static" / "QzPal.pal", std::vector<std::uint8_t>{1}, StreamTarget::Refused));
+  ASSERT_TRUE(writeWholeFile(stray, std::vector<std::uint8_t>{2}, StreamTarget::Refused));
+  const auto found = findGameFile("STATIC\\QZPAL.PAL", game);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(readWholeFile(*found), std::vector<std::uint8_t>{1});
+  EXPECT_EQ(findGameFile("STATIC\\QZFONTS.FLX", game), std::nullopt);
 }
 
 // A game folder laid out entry by entry, in the order given: a name ending
@@ -64,6 +84,7 @@ class GameFileLookupTest : public ::testing::TestWithParam<LookupCase> {};
 TEST_P(GameFileLookupTest, FindsOnlyFoldersOnTheWayAndAFileAtTheEnd) {
   const LookupCase& c = GetParam();
   GameFolder folder;
+  if (!fixtures::keepsCaseApart(folder.path())) GTEST_SKIP() << "names here differ in more than their case";
   std::filesystem::remove(folder.path() / "STATIC");
   for (const std::string& entry : c.entries) {
     if (entry.ends_with('/')) {

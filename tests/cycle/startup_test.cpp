@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "platform/headless/screen_text.h"
 #include "platform/program.h"
@@ -106,14 +105,12 @@ TEST_F(StartUpTest, APaletteFileCutShortEndsTheProgramSayingSo) {
   EXPECT_FALSE(run.platform->keysRanOut());
 }
 
-// Root reads any file whatever its mode, so the viewer runs as nobody there.
 TEST_F(StartUpTest, AnUnreadablePaletteEndsTheProgramSayingSo) {
 #if defined(__EMSCRIPTEN__)
   GTEST_SKIP() << "the browser's file system has no other user to run as";
 #endif
   writeGame();
-  ::chmod((folder.path() / "STATIC/QZPAL.PAL").c_str(), 0);
-  const auto result = fixtures::asUnprivilegedUser(folder.path(), [&] {
+  const auto result = fixtures::whileUnreadable(folder.path(), folder.path() / "STATIC/QZPAL.PAL", [&] {
     const auto run = runViewerIn(folder);
     return run.exitStatus == 1 && run.screen().mode() == ScreenMode::StartupText &&
            run.trimmedText(1) == "STATIC\\QZPAL.PAL cannot be read!" && run.trimmedText(2).empty();
@@ -132,6 +129,7 @@ TEST_F(StartUpTest, AGameFolderInLowerCaseIsFound) {
 }
 
 TEST_F(StartUpTest, AGameFolderBesideAPlainFileOfTheSameNameIsFound) {
+  if (!fixtures::keepsCaseApart(folder.path())) GTEST_SKIP() << "names here differ in more than their case";
   std::filesystem::remove(folder.path() / "STATIC");
   folder.writeFile("STATIC", {1, 2, 3});
   folder.writeFile("static/QZPAL.PAL", buildPaletteFile(testPalette()));

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -85,6 +86,7 @@ struct WindowCase {
   std::optional<ExpectedTone> tone = std::nullopt;
   std::vector<std::string_view> writes = {};  // paths in the game folder
   Ending ending = Ending::Esc;
+  bool underWine = false;  // also a case of the Windows build's viewer
 };
 
 void PrintTo(const WindowCase& row, std::ostream* out) { *out << row.name; }
@@ -108,11 +110,16 @@ constexpr int kBatchTags = 90;
 // Each row is one run; a new case is a new row.
 const WindowCase kCases[] = {
     {.name = "StartScreenSleepsUntilAnEventComes", .keys = {}, .busyLoopGuarded = true, .waitsForEvents = true},
-    {.name = "NavigationKeys", .keys = {"Right", "]", "End", "[", "Left", "]", "]", "Home", "Right"}},
-    {.name = "OriginLinesAndSaveAreaOutlineTypedInEitherCase", .keys = {"]", "c", "A"}},
+    {.name = "NavigationKeys",
+     .keys = {"Right", "]", "End", "[", "Left", "]", "]", "Home", "Right"},
+     .underWine = true},
+    {.name = "OriginLinesAndSaveAreaOutlineTypedInEitherCase", .keys = {"]", "c", "A"}, .underWine = true},
     // Esc would only close the panel; the window closed inside it ends the program.
-    {.name = "HelpPanelUntilTheWindowIsClosed", .keys = {"Right", "F1"}, .ending = Ending::WindowClosed},
-    {.name = "NewBackgroundFromTheColourPicker", .keys = {"B", "Right", "Enter"}},
+    {.name = "HelpPanelUntilTheWindowIsClosed",
+     .keys = {"Right", "F1"},
+     .ending = Ending::WindowClosed,
+     .underWine = true},
+    {.name = "NewBackgroundFromTheColourPicker", .keys = {"B", "Right", "Enter"}, .underWine = true},
     // The outline and the crosshair flash a colour step on every poll, one poll
     // a refresh, so the picture is never the same twice.
     {.name = "ColourPickerFlashesWithoutABusyLoop",
@@ -128,12 +135,19 @@ const WindowCase kCases[] = {
     // A panel passes the wheel over.
     {.name = "MouseWheelStepsFramesAsLeftAndRightDo",
      .keys = {"WheelDown", "WheelDown", "WheelUp", "F1", "WheelDown"},
-     .ending = Ending::WindowClosed},
+     .ending = Ending::WindowClosed,
+     .underWine = true},
     {.name = "SaveWritesTheReplaysBmpAndConfirmsWithALowTone",
      .keys = {"]", "S", "type:PIC", "Enter"},
      .tone = ExpectedTone{.afterKey = 3, .frequencyHz = 37},
-     .writes = {"PIC.BMP"}},
-    {.name = "ClosingTheWindowEndsAsEscDoes", .keys = {"Right"}, .ending = Ending::WindowClosed},
+     .writes = {"PIC.BMP"},
+     .underWine = true},
+    {.name = "BatchWritesTheReplaysBmpsInTagOrder",
+     .keys = {"T", "Right", "Right", "T", "]", "T", "P", "V", "type:TAGGED", "Enter"},
+     .tone = ExpectedTone{.afterKey = 9, .frequencyHz = 37},
+     .writes = {"TAGGED00.BMP", "TAGGED01.BMP", "TAGGED02.BMP"},
+     .underWine = true},
+    {.name = "ClosingTheWindowEndsAsEscDoes", .keys = {"Right"}, .ending = Ending::WindowClosed, .underWine = true},
     {.name = "AltEnterWithoutAWindowManagerKeepsTheWindowAsItWas", .keys = {"Alt+Enter", "Right"}},
     {.name = "AltEnterPressedAgainWithoutAWindowManagerStillKeepsIt",
      .keys = {"Alt+Enter", "Alt+Enter", "Alt+Enter", "]"}},
@@ -153,7 +167,8 @@ const WindowCase kCases[] = {
     {.name = "ScaleTwoFromTheCommandLine",
      .keys = {"Right"},
      .arguments = {"--scale", "2"},
-     .firstSize = WindowSize{640, 400}},
+     .firstSize = WindowSize{640, 400},
+     .underWine = true},
     // 5 across and 6 down would not fit a 1280x1024 screen; 4 and 5 is the nearest shape.
     {.name = "MonitorShapedPixelsFromTheCommandLine",
      .keys = {"]", "C"},
@@ -337,9 +352,26 @@ std::string describe(const fixtures::Sound& sound) {
   return text.str();
 }
 
+// The viewer in the window: the build's own qzgfx, or where the environment
+// names them (as the Windows build's tests do), the Windows build's
+// qzgfx.exe run by wine through QZGFX_WINE_RUN, on the rows marked for it.
+struct ViewerProgram {
+  std::string program;
+  std::vector<std::string> leading;
+  bool windows = false;
+};
+
+ViewerProgram viewerUnderTest() {
+  const char* exe = std::getenv("QZGFX_WINDOWS_VIEWER");
+  const char* wine = std::getenv("QZGFX_WINE_RUN");
+  if (exe != nullptr && wine != nullptr) return {wine, {exe}, true};
+  return {QZGFX_BINARY, {}, false};
+}
+
 class RealWindow : public ::testing::TestWithParam<WindowCase> {
  protected:
   void SetUp() override {
+    if (viewer_.windows && !GetParam().underWine) GTEST_SKIP() << "run with the native viewer only";
     display_.emplace(work_.path(), GetParam().windowManager);
     if (!display_->unavailable().empty()) GTEST_SKIP() << display_->unavailable();
     for (const std::filesystem::path& folder : {replayFolder(), windowFolder()}) {
@@ -348,9 +380,10 @@ class RealWindow : public ::testing::TestWithParam<WindowCase> {
   }
 
   // On the bare 1280x1024 display the screen fits four times; under the window
-  // manager its frame would not fit beside 1280 pixels, and three times is the most.
+  // manager its frame would not fit beside 1280 pixels, and three times is the
+  // most. Windows frames every window.
   WindowSize fittingFirstSize() const {
-    return display_->hasWindowManager() ? WindowSize{960, 600} : WindowSize{1280, 800};
+    return display_->hasWindowManager() || viewer_.windows ? WindowSize{960, 600} : WindowSize{1280, 800};
   }
 
   // Closes the program's terminal, as it were, as soon as the first file of
@@ -449,6 +482,7 @@ class RealWindow : public ::testing::TestWithParam<WindowCase> {
     if (!error) lastWrong_ += "; last capture kept in " + kept.string();
   }
 
+  const ViewerProgram viewer_ = viewerUnderTest();
   GameFolder work_;
   std::optional<VirtualDisplay> display_;
   std::string lastWrong_;
@@ -460,10 +494,12 @@ TEST_P(RealWindow, ShowsAndLeavesWhatTheReplayDoes) {
   const std::optional<Picture> endScreen = replayScreen(row.keys);
   ASSERT_TRUE(startScreen && endScreen) << "qzgfx-replay gave no screen";
 
-  ChildProcess viewer(Command{QZGFX_BINARY,
-                              row.arguments,
+  std::vector<std::string> arguments = viewer_.leading;
+  arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+  ChildProcess viewer(Command{viewer_.program,
+                              arguments,
                               windowFolder(),
-                              display_->environment({{"SDL_VIDEODRIVER", "x11"},
+                              display_->environment({{"SDL_VIDEODRIVER", viewer_.windows ? "windows" : "x11"},
                                                      {"SDL_AUDIODRIVER", "disk"},
                                                      {"SDL_DISKAUDIOFILE", soundFile().string()},
                                                      {"ASAN_OPTIONS", asanOptions()}}),
@@ -518,7 +554,10 @@ TEST_P(RealWindow, ShowsAndLeavesWhatTheReplayDoes) {
     ASSERT_TRUE(fixtures::askToClose(*display_, *window)) << "the window takes no close request";
   }
   EXPECT_EQ(viewer.exitStatus(kExitLimit), 0) << readText(errFile());
-  EXPECT_EQ(readText(outFile()), kTitleLines);
+  // Windows writes text with its own line ends, as its programs do.
+  std::string titleLines(kTitleLines);
+  if (viewer_.windows) titleLines = std::regex_replace(titleLines, std::regex("\n"), "\r\n");
+  EXPECT_EQ(readText(outFile()), titleLines);
 
   const auto written = filesIn(windowFolder());
   const auto replayed = filesIn(replayFolder());

@@ -1,19 +1,21 @@
 #include "export/bmp_writer.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #if defined(__linux__)
+#include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #endif
-#include <sys/stat.h>
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/utf8_paths.h"
 #include "support/export_support.h"
 #include "support/game_folder.h"
 #include "viewer/capture_file.h"
@@ -151,6 +153,7 @@ struct NameCase {
   std::string name;
   std::string typed;
   std::string fileName;
+  bool windowsRefuses = false;  // a name with characters that Windows allows in no name
 };
 
 void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
@@ -165,10 +168,17 @@ TEST_P(BmpNameTest, TheFileIsNamedAsTypedWithBmpAdded) {
   folder.writeFile("PIC1.BMP", {1});
   folder.writeFile("PICX.BMP", {2});
   const auto run = runViewerIn(folder, savingAs(c.typed));
-  EXPECT_EQ(folder.readFile(c.fileName).size(), 58998u);
   EXPECT_EQ(folder.readFile("PIC1.BMP"), std::vector<std::uint8_t>{1});
   EXPECT_EQ(folder.readFile("PICX.BMP"), std::vector<std::uint8_t>{2});
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "BMP-SAVE.TMP"));
+#if defined(_WIN32)
+  if (c.windowsRefuses) {
+    EXPECT_EQ(run.trimmedText(24), "Cannot write " + c.fileName);
+    EXPECT_EQ(run.platform->soundLog(), std::vector<std::string>{"bell"});
+    return;
+  }
+#endif
+  EXPECT_EQ(folder.readFile(pathFromUtf8(c.fileName)).size(), 58998u);
   EXPECT_EQ(run.platform->soundLog(), std::vector<std::string>{"37 1"});
 }
 
@@ -177,16 +187,24 @@ TEST_P(BmpNameTest, TheFileIsNamedAsTypedWithBmpAdded) {
 TEST_P(BmpNameTest, TheBackEndHearsOfTheFileByItsName) {
   std::filesystem::create_directory(folder.path() / "sub");
   const auto run = runViewerIn(folder, savingAs(GetParam().typed));
-  EXPECT_EQ(run.platform->savedFiles(), std::vector<std::filesystem::path>{GetParam().fileName});
+#if defined(_WIN32)
+  if (GetParam().windowsRefuses) {
+    EXPECT_TRUE(run.platform->savedFiles().empty());
+    return;
+  }
+#endif
+  EXPECT_EQ(run.platform->savedFiles(), std::vector<std::filesystem::path>{pathFromUtf8(GetParam().fileName)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, BmpNameTest,
                          ::testing::Values(NameCase{"Plain", "PIC", "PIC.BMP"},
                                            NameCase{"WithAnExtension", "A.BMP", "A.BMP.BMP"},
-                                           NameCase{"WithPatternCharacters", "PIC?*", "PIC?*.BMP"},
+                                           NameCase{"WithPatternCharacters", "PIC?*", "PIC?*.BMP", true},
                                            NameCase{"InAFolder", "sub/pic", "sub/pic.BMP"},
                                            NameCase{"QuotedWithABlank", "\"two words\"", "two words.BMP"},
-                                           NameCase{"AccentedLetters", "\x82t\x82", "\u00e9t\u00e9.BMP"}),
+                                           NameCase{"AccentedLetters", "\x82t\x82", "\u00e9t\u00e9.BMP"},
+                                           // Outside Windows' western code page.
+                                           NameCase{"GreekLetters", "\xe0\xe2", "\u03b1\u0393.BMP"}),
                          [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 
 TEST_F(BmpWriterTest, SavingTwiceUnderOneNameLeavesOnlyTheSecondFile) {
@@ -245,20 +263,33 @@ bool setImmutable(const std::filesystem::path& path, bool on) {
 #endif
 }
 
+// Whether the tests run as root, whom a file's mode does not stop; Windows
+// has no such user, and keeps everyone from writing a read-only file.
+bool asRoot() {
+#if defined(_WIN32)
+  return false;
+#else
+  return ::geteuid() == 0;
+#endif
+}
+
 // Root may write any file that only its mode protects; the immutable flag
 // holds for root too, where the file system has it.
 class ReadOnlyFile {
  public:
   explicit ReadOnlyFile(const std::filesystem::path& path) : path_(path) {
-    ::chmod(path.c_str(), 0444);
-    immutable_ = ::geteuid() == 0 && setImmutable(path, true);
-    readOnly_ = ::geteuid() != 0 || immutable_;
+    using std::filesystem::perms;
+    std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);
+    immutable_ = asRoot() && setImmutable(path, true);
+    readOnly_ = !asRoot() || immutable_;
   }
   ReadOnlyFile(const ReadOnlyFile&) = delete;
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
   ~ReadOnlyFile() {
     if (immutable_) setImmutable(path_, false);
-    ::chmod(path_.c_str(), 0644);
+    using std::filesystem::perms;
+    std::filesystem::permissions(path_,
+                                 perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
   }
   bool readOnly() const { return readOnly_; }
 

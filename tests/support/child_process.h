@@ -38,7 +38,10 @@ class ChildProcess {
   bool started() const { return pid_ > 0; }
   pid_t pid() const { return pid_; }
   bool running();
+#ifndef _WIN32
+  // Windows has no signals to send.
   void send(int signal) const;
+#endif
   // The exit status once the program has ended by itself within the time
   // given; nothing if it is still running then, or ended by a signal.
   std::optional<int> exitStatus(std::chrono::milliseconds limit);
@@ -47,6 +50,10 @@ class ChildProcess {
   pid_t pid_ = -1;
   bool ended_ = false;
   int waitStatus_ = 0;
+#if defined(_WIN32)
+  // The process itself, held so that its id stays its own.
+  void* process_ = nullptr;
+#endif
 };
 
 // Runs a program to its end and gives its standard output, or nothing when it
@@ -55,10 +62,19 @@ std::optional<std::string> outputOf(const Command& command, std::chrono::millise
 
 std::string readText(const std::filesystem::path& path);
 
+// Runs check while the file cannot be read, in a child process as an
+// unprivileged user where the file's mode keeps it from being read (root
+// reads any file whatever its mode), and on Windows while the test holds it
+// open without letting others read it.
+std::optional<bool> whileUnreadable(const std::filesystem::path& folder, const std::filesystem::path& file,
+                                    const std::function<bool()>& check);
+
+#ifndef _WIN32
 // Runs check in a child process as an unprivileged user: as nobody when the
 // tests run as root, who reads any file whatever its mode, and as the
 // test's own user otherwise. The folder is opened to that user first.
 // Gives check's answer, or nothing when the child could not be made so.
 std::optional<bool> asUnprivilegedUser(const std::filesystem::path& folder, const std::function<bool()>& check);
+#endif
 
 }  // namespace qzgfx::fixtures

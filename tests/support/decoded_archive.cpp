@@ -23,10 +23,9 @@ DecodedArchive decodeArchive(const std::filesystem::path& path) {
       decodedFrame.unknownCompression = unknown;
       decodedFrame.compression = header.compression;
       if (unknown) continue;
-      // A canvas wider than any row can draw on either side, so that nothing the decoder draws is lost.
-      constexpr int kMargin = 512;
-      FrameCanvas canvas(std::max<int>(header.width, 0) + 2 * kMargin,
-                         std::clamp<int>(header.height, 0, reader.rows().rowCount), -kMargin);
+      // A canvas as wide as a row can draw, so that nothing the decoder draws is lost.
+      FrameCanvas canvas(std::max<int>(header.width, 0) - kFirstDrawnColumn + kMostColumnsPastTheWidth,
+                         std::clamp<int>(header.height, 0, reader.rows().rowCount), kFirstDrawnColumn);
       decodeFrame(reader.file(), header, reader.rows(), 0, 0, canvas);
       const FrameImage picture = canvas.picture();
       decodedFrame.width = header.width;
@@ -36,7 +35,7 @@ DecodedArchive decodeArchive(const std::filesystem::path& path) {
       for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x)
           if (picture.at(x, y) != FrameImage::kTransparent)
-            decodedFrame.drawn.push_back({x - kMargin, y, picture.at(x, y)});
+            decodedFrame.drawn.push_back({x + kFirstDrawnColumn, y, picture.at(x, y)});
     }
   }
   return decoded;

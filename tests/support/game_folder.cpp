@@ -1,9 +1,9 @@
 #include "support/game_folder.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <random>
 #include <stdexcept>
 
 #include "platform/cp437.h"
@@ -13,10 +13,46 @@
 
 namespace qzgfx::fixtures {
 
+namespace {
+
+constexpr int kFolderTries = 100;
+
+}  // namespace
+
+std::filesystem::path temporaryName(std::string_view prefix) {
+  static std::mt19937_64 names{std::random_device{}()};
+  static std::mutex namesLock;
+  for (;;) {
+    std::uint64_t number = 0;
+    {
+      const std::lock_guard lock(namesLock);
+      number = names();
+    }
+    std::filesystem::path name =
+        std::filesystem::temp_directory_path() / (std::string(prefix) + std::to_string(number));
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(name, error))) return name;
+  }
+}
+
+bool keepsCaseApart(const std::filesystem::path& folder) {
+  const std::filesystem::path lower = folder / "case-probe";
+  const std::filesystem::path upper = folder / "CASE-PROBE";
+  if (!writeWholeFile(lower, std::vector<std::uint8_t>{1}, StreamTarget::Refused)) return true;
+  std::error_code error;
+  const bool apart = !std::filesystem::exists(upper, error);
+  std::filesystem::remove(lower, error);
+  return apart;
+}
+
 GameFolder::GameFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "qzgfx-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-  path_ = pattern;
+  // Made where nothing stood, so that two tests never share a folder.
+  for (int attempt = 0; attempt < kFolderTries && path_.empty(); ++attempt) {
+    std::filesystem::path name = temporaryName("qzgfx-test-");
+    std::error_code error;
+    if (std::filesystem::create_directory(name, error)) path_ = std::move(name);
+  }
+  if (path_.empty()) throw std::runtime_error("cannot make a temporary folder");
   std::filesystem::create_directory(path_ / "STATIC");
 }
 

@@ -13,6 +13,14 @@
 
 namespace qzgfx::fixtures {
 
+// A name in the system's temporary folder that nothing has yet, beginning
+// with the prefix given.
+std::filesystem::path temporaryName(std::string_view prefix);
+
+// Whether the file system below the folder keeps names that differ only in
+// letter case apart, as Linux's do and Windows' do not.
+bool keepsCaseApart(const std::filesystem::path& folder);
+
 // A game folder of our own making in a fresh temporary directory, removed
 // again when the test ends.
 class GameFolder {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/utf8_paths.h"
 #include "mkdemo.h"
 #include "support/game_folder.h"
 
@@ -93,6 +94,17 @@ TEST_P(MkdemoCommand, EndsAsItsArgumentsSay) {
 
 INSTANTIATE_TEST_SUITE_P(Arguments, MkdemoCommand, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A folder's name may be of any language.
+TEST(MkdemoFolders, AFolderNamedInAnyLanguageIsWritten) {
+  GameFolder work;
+  const std::string folder = "ゲーム Ünïcode";
+  std::ostringstream output;
+  std::ostringstream errors;
+  const InFolder in(work.path());
+  EXPECT_EQ(runMkdemo({folder}, errors, output), 0) << errors.str();
+  EXPECT_TRUE(std::filesystem::is_regular_file(work.path() / pathFromUtf8(folder) / "STATIC/QZSHAPES.FLX"));
+}
 
 }  // namespace
 }  // namespace qzgfx

@@ -1,7 +1,8 @@
 // Draws the program's icon at build time from the demo's own art: the first
 // frame of the crystal ball, read back from the demo archive by the viewer's
-// decoder. Writes OUT/qzgfx-SIZE.png for each SIZE given, and the window's
-// icon as a source file, OUT/window_icon_pixels.cpp.
+// decoder. Writes OUT/qzgfx-SIZE.png for each SIZE given, the window's icon
+// as a source file, OUT/window_icon_pixels.cpp, and with --ico the Windows
+// icon of all the sizes, OUT/qzgfx.ico.
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "archive/archive_reader.h"
 #include "archive/palette_file.h"
 #include "demo/demo_data.h"
+#include "icon_file.h"
 #include "icon_picture.h"
 #include "image/png_files.h"
 #include "platform/output_file.h"
@@ -61,8 +63,9 @@ bool writeWindowSource(const IconPicture& icon, const std::filesystem::path& pat
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return fail("usage: qzgfx-icons OUT SIZE...");
+  if (argc < 2) return fail("usage: qzgfx-icons OUT [--ico] SIZE...");
   const std::filesystem::path out = argv[1];
+  const bool windowsIcon = argc > 2 && std::string_view(argv[2]) == "--ico";
   const std::filesystem::path demo = out / "demo";
   if (!qzgfx::writeDemoGameFolder(demo, std::cerr)) return 1;
 
@@ -77,7 +80,11 @@ int main(int argc, char** argv) {
   const std::optional<qzgfx::Palette> palette = qzgfx::readPaletteFile(demo / "STATIC" / "QZPAL.PAL", problem);
   if (!palette) return fail("the demo's palette " + problem);
 
-  for (int i = 2; i < argc; ++i) {
+  // The icon file's entries point into the pictures, which stay where they are.
+  std::vector<std::vector<std::uint8_t>> pngs;
+  pngs.reserve(static_cast<std::size_t>(argc));
+  std::vector<qzgfx::IconImage> images;
+  for (int i = windowsIcon ? 3 : 2; i < argc; ++i) {
     const std::string_view text = argv[i];
     int side = 0;
     if (std::from_chars(text.data(), text.data() + text.size(), side).ptr != text.data() + text.size() || side < 1)
@@ -86,7 +93,11 @@ int main(int argc, char** argv) {
     const std::vector<std::uint8_t> png = iconPng(qzgfx::iconPicture(frame, *palette, side));
     if (png.empty() || !qzgfx::writeWholeFile(path, png, qzgfx::StreamTarget::Refused))
       return fail("cannot write " + path.string());
+    images.push_back({side, pngs.emplace_back(png)});
   }
+  const std::filesystem::path ico = out / "qzgfx.ico";
+  if (windowsIcon && !qzgfx::writeWholeFile(ico, qzgfx::iconFile(images), qzgfx::StreamTarget::Refused))
+    return fail("cannot write " + ico.string());
   const std::filesystem::path window = out / "window_icon_pixels.cpp";
   if (!writeWindowSource(qzgfx::iconPicture(frame, *palette, kWindowIconSide), window))
     return fail("cannot write " + window.string());

@@ -1,7 +1,9 @@
 #include <iostream>
-#include <string>
-#include <vector>
 
 #include "mkdemo.h"
+#include "platform/program_start.h"
 
-int main(int argc, char** argv) { return qzgfx::runMkdemo({argv + 1, argv + argc}, std::cerr); }
+int main(int argc, char** argv) {
+  const qzgfx::ProgramStart start(argc, argv);
+  return qzgfx::runMkdemo(start.arguments(), std::cerr);
+}

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "common/command_line.h"
+#include "common/utf8_paths.h"
 #include "demo/demo_data.h"
 
 namespace qzgfx {
@@ -18,14 +19,15 @@ int runMkdemo(const std::vector<std::string>& arguments, std::ostream& errors, s
   bool force = false;
   app.add_flag("--force", force, "write even where DIR already holds the game's files, replacing them");
   if (const auto status = parseCommandLine(app, arguments, output, errors)) return *status;
+  const std::filesystem::path path = pathFromUtf8(folder);
   if (!force) {
-    if (const auto held = heldGameFile(folder)) {
-      errors << "qzgfx-mkdemo: " << folder << " already holds the game's files (" << held->string()
+    if (const auto held = heldGameFile(path)) {
+      errors << "qzgfx-mkdemo: " << folder << " already holds the game's files (" << utf8Name(*held)
              << "); give --force to replace them with the demo's, or name another folder\n";
       return 1;
     }
   }
-  return writeDemoGameFolder(folder, errors) ? 0 : 1;
+  return writeDemoGameFolder(path, errors) ? 0 : 1;
 }
 
 }  // namespace qzgfx

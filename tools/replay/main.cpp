@@ -1,10 +1,9 @@
 #include <iostream>
-#include <string>
-#include <vector>
 
+#include "platform/program_start.h"
 #include "replay.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return qzgfx::runReplay(arguments, std::cerr);
+  const qzgfx::ProgramStart start(argc, argv);
+  return qzgfx::runReplay(start.arguments(), std::cerr);
 }

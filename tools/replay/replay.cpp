@@ -8,6 +8,7 @@
 
 #include "archive/game_file_options.h"
 #include "common/command_line.h"
+#include "common/utf8_paths.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
 #include "platform/output_file.h"
@@ -35,7 +36,7 @@ struct ReplayOutputs {
 };
 
 bool writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, std::ostream& errors) {
-  if (writeWholeFile(path, bytes, StreamTarget::Written)) return true;
+  if (writeWholeFile(pathFromUtf8(path), bytes, StreamTarget::Written)) return true;
   errors << "qzgfx-replay: cannot write " << outputName(path) << '\n';
   return false;
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/text_case.h"
+#include "common/utf8_paths.h"
 #include "image/bmp_format.h"
 #include "image/png_files.h"
 #include "platform/headless/screen_text.h"
@@ -33,7 +34,7 @@ std::vector<std::uint8_t> encodePng(const Display& screen) {
 
 std::optional<ScreenFileFormat> screenFileFormat(const std::string& path) {
   if (path == kStandardOutputName) return ScreenFileFormat::Png;
-  const std::string extension = asciiLowerCased(std::filesystem::path(path).extension().string());
+  const std::string extension = asciiLowerCased(utf8Name(pathFromUtf8(path).extension()));
   if (extension == ".bmp") return ScreenFileFormat::Bmp;
   if (extension == ".png") return ScreenFileFormat::Png;
   if (extension == ".raw") return ScreenFileFormat::Raw;

@@ -1,7 +1,9 @@
 #include <iostream>
-#include <string>
-#include <vector>
 
+#include "platform/program_start.h"
 #include "sprites.h"
 
-int main(int argc, char** argv) { return qzgfx::runSprites({argv + 1, argv + argc}, std::cerr); }
+int main(int argc, char** argv) {
+  const qzgfx::ProgramStart start(argc, argv);
+  return qzgfx::runSprites(start.arguments(), std::cerr);
+}

@@ -7,6 +7,7 @@
 #include "archive/game_archives.h"
 #include "common/command_line.h"
 #include "common/text_case.h"
+#include "common/utf8_paths.h"
 #include "platform/output_file.h"
 #include "sprites/contact_sheet.h"
 #include "sprites/game_sources.h"
@@ -165,30 +166,40 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   }
   const std::string_view shapes = kGameArchives[0].contents;
   if (animating->parsed()) {
-    const sprites::AnimationRequest request{
-        shared.gameFolder, shared.archives(shapes), range, animationFolder, framesPerSecond, shared.scale, shared.force,
-        shared.jobs};
+    const sprites::AnimationRequest request{pathFromUtf8(shared.gameFolder),
+                                            shared.archives(shapes),
+                                            range,
+                                            pathFromUtf8(animationFolder),
+                                            framesPerSecond,
+                                            shared.scale,
+                                            shared.force,
+                                            shared.jobs};
     return sprites::writeAnimations(request, progress, errors);
   }
   if (exporting->parsed()) {
-    const sprites::ExportRequest request{
-        shared.gameFolder, shared.archives(sprites::kAllArchives), range, exportFolder, shared.force, shared.jobs};
+    const sprites::ExportRequest request{pathFromUtf8(shared.gameFolder),
+                                         shared.archives(sprites::kAllArchives),
+                                         range,
+                                         pathFromUtf8(exportFolder),
+                                         shared.force,
+                                         shared.jobs};
     return sprites::exportSprites(request, progress, errors);
   }
   if (sheet->parsed()) {
     // The sheet is a PNG: a name that says otherwise would mislead.
-    if (sheetFile != kStandardOutputName &&
-        asciiLowerCased(std::filesystem::path(sheetFile).extension().string()) != ".png") {
+    if (sheetFile != kStandardOutputName && asciiLowerCased(utf8Name(pathFromUtf8(sheetFile).extension())) != ".png") {
       errors << "qzgfx-sprites: sheet writes a PNG picture; OUT.png must end in .png (or be - for standard output), "
                 "not '"
              << sheetFile << "'\n";
       return kUsageError;
     }
-    return sprites::writeContactSheet(
-        {shared.gameFolder, shared.archives(shapes).front(), sheetFile, shared.scale, shared.jobs}, progress, errors);
+    return sprites::writeContactSheet({pathFromUtf8(shared.gameFolder), shared.archives(shapes).front(),
+                                       pathFromUtf8(sheetFile), shared.scale, shared.jobs},
+                                      progress, errors);
   }
-  sprites::ImportRequest request{manifestFile, archiveFile, std::nullopt, shared.force, nearest};
-  if (!baseFile.empty()) request.onto = baseFile;
+  sprites::ImportRequest request{pathFromUtf8(manifestFile), pathFromUtf8(archiveFile), std::nullopt, shared.force,
+                                 nearest};
+  if (!baseFile.empty()) request.onto = pathFromUtf8(baseFile);
   return sprites::importSprites(request, progress, errors);
 }
 

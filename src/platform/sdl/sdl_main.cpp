@@ -1,15 +1,33 @@
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "platform/program.h"
+#include "platform/program_start.h"
+#include "platform/sdl/program_console.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/viewer_arguments.h"
 #include "platform/text_screen.h"
 
+namespace {
+
+// Failure messages belong on standard error, where scripts look for them,
+// and where nobody would read that, before the user's eyes.
+int fail(const std::string& message, int status) {
+  std::cerr << message;
+  qzgfx::showFailure(message);
+  return status;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  const qzgfx::ViewerArguments arguments = qzgfx::readViewerArguments({argv + 1, argv + argc}, std::cout, std::cerr);
-  if (arguments.exitStatus) return *arguments.exitStatus;
-  if (arguments.gameFolder && !qzgfx::enterGameFolder(*arguments.gameFolder, std::cerr)) return 1;
+  qzgfx::useStartingConsole();
+  const qzgfx::ProgramStart start(argc, argv);
+  std::ostringstream errors;
+  const qzgfx::ViewerArguments arguments = qzgfx::readViewerArguments(start.arguments(), std::cout, errors);
+  if (arguments.exitStatus) return *arguments.exitStatus == 0 ? 0 : fail(errors.str(), *arguments.exitStatus);
+  if (arguments.gameFolder && !qzgfx::enterGameFolder(*arguments.gameFolder, errors)) return fail(errors.str(), 1);
   int status = 0;
   std::string lastWords;
   try {
@@ -18,10 +36,11 @@ int main(int argc, char** argv) {
     status = qzgfx::runViewer(platform, arguments.files);
     lastWords = qzgfx::exitText(platform.display());
   } catch (const qzgfx::WindowUnavailable& error) {
-    std::cerr << "qzgfx: cannot open a window (" << error.what() << "); qzgfx-replay runs the viewer without one\n";
-    return 1;
+    return fail(
+        std::string("qzgfx: cannot open a window (") + error.what() + "); qzgfx-replay runs the viewer without one\n",
+        1);
   }
-  // Failure messages belong on standard error, where scripts look for them.
-  (status == 0 ? std::cout : std::cerr) << lastWords;
-  return status;
+  if (status != 0) return fail(lastWords, status);
+  std::cout << lastWords;
+  return 0;
 }

@@ -1,15 +1,14 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
-#include <signal.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
 
+#include "platform/sdl/private/close_request.h"
 #include "platform/sdl/private/sdl_keys.h"
 #include "platform/sdl/private/sdl_screen.h"
 #include "platform/sdl/private/sdl_speaker.h"
@@ -45,40 +44,6 @@ class SdlSession {
   ~SdlSession() { SDL_Quit(); }
 };
 
-extern "C" void passHangUpOn(int /*signal*/) { std::raise(SIGTERM); }
-
-// A closed terminal asks the viewer to close as SIGTERM does: the signal is
-// passed on to SDL's own handler for SIGTERM, which turns it into a close
-// request and wakes a wait for events, so that what runs (a batch of saves)
-// finishes and the program ends as when the window is closed. Left alone
-// where it is ignored (nohup), as SDL leaves SIGTERM, or where SDL does not
-// handle SIGTERM, which would then end the program at once.
-class HangUpHandler {
- public:
-  HangUpHandler() {
-    struct sigaction current {};
-    struct sigaction terminate {};
-    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
-    if (sigaction(SIGTERM, nullptr, &terminate) != 0 || terminate.sa_handler == SIG_DFL ||
-        terminate.sa_handler == SIG_IGN)
-      return;
-    struct sigaction passing {};
-    passing.sa_handler = passHangUpOn;
-    passing.sa_flags = SA_RESTART;
-    sigemptyset(&passing.sa_mask);
-    installed_ = sigaction(SIGHUP, &passing, &previous_) == 0;
-  }
-  HangUpHandler(const HangUpHandler&) = delete;
-  HangUpHandler& operator=(const HangUpHandler&) = delete;
-  ~HangUpHandler() {
-    if (installed_) sigaction(SIGHUP, &previous_, nullptr);
-  }
-
- private:
-  struct sigaction previous_ {};
-  bool installed_ = false;
-};
-
 }  // namespace
 
 // Members in the order they start; they end in reverse, SDL itself last.
@@ -86,7 +51,7 @@ struct SdlPlatform::State {
   explicit State(const WindowOptions& options) : screen(std::in_place, options) {}
 
   SdlSession session;
-  HangUpHandler hangUp;
+  sdl::CloseRequest closeRequest;
   std::optional<sdl::SdlScreen> screen;
   sdl::SdlSpeaker speaker;
   std::deque<KeyPress> keys;

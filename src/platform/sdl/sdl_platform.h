@@ -19,7 +19,8 @@ class WindowUnavailable : public std::runtime_error {
 // The machine for people: the screen in a window, keys from the keyboard,
 // tones from the sound card. The window stays hidden until the screen first
 // switches to graphics, and closes when it switches to text. A closed
-// terminal (SIGHUP), as SIGTERM and SIGINT, asks it to close.
+// terminal (SIGHUP), as SIGTERM and SIGINT, asks it to close, and on Windows
+// a closed console, Ctrl+C and Ctrl+Break.
 class SdlPlatform : public Platform {
  public:
   explicit SdlPlatform(const WindowOptions& options = {});

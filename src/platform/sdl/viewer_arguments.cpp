@@ -5,6 +5,7 @@
 
 #include "archive/game_file_options.h"
 #include "common/command_line.h"
+#include "common/utf8_paths.h"
 #include "platform/sdl/private/window_layout.h"
 
 namespace qzgfx {
@@ -31,7 +32,7 @@ ViewerArguments readViewerArguments(const std::vector<std::string>& arguments, s
                "or the nearest shape that fits)")
       ->excludes(scaleOption);
   read.exitStatus = parseCommandLine(app, arguments, output, errors);
-  if (folderOption->count() > 0) read.gameFolder = folder;
+  if (folderOption->count() > 0) read.gameFolder = pathFromUtf8(folder);
   if (scaleOption->count() > 0) read.window.scale = scale;
   return read;
 }
@@ -40,7 +41,7 @@ bool enterGameFolder(const std::filesystem::path& folder, std::ostream& errors) 
   std::error_code error;
   std::filesystem::current_path(folder, error);
   if (!error) return true;
-  errors << "qzgfx: cannot start in " << folder.string() << ": " << error.message() << '\n';
+  errors << "qzgfx: cannot start in " << utf8Name(folder) << ": " << error.message() << '\n';
   return false;
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "common/utf8_paths.h"
 #include "demo/demo_art.h"
 #include "demo/demo_palette.h"
 #include "platform/glyphs.h"
@@ -21,6 +22,7 @@ namespace {
 using fixtures::distinctPalette;
 using fixtures::fileBytes;
 using fixtures::GameFolder;
+using fixtures::joinedName;
 using fixtures::runSpritesIn;
 
 constexpr RgbColour kLabelColour{230, 230, 230};
@@ -185,9 +187,10 @@ TEST_F(ContactSheetPagesTest, ASheetOfManyFramesComesOnNumberedPagesOfWholeFrame
   EXPECT_EQ(pages.front(), "sheet-001.png");
   EXPECT_EQ(pages.back(),
             "sheet-" + std::string(pages.size() < 10 ? "00" : "0") + std::to_string(pages.size()) + ".png");
-  EXPECT_NE(run.errors.find("written to out/sheet-001.png to out/" + pages.back().string() + " (" +
-                            std::to_string(pages.size()) + " pages)"),
-            std::string::npos)
+  EXPECT_NE(
+      run.errors.find("written to " + joinedName({"out", "sheet-001.png"}) + " to " +
+                      joinedName({"out", utf8Name(pages.back())}) + " (" + std::to_string(pages.size()) + " pages)"),
+      std::string::npos)
       << run.errors;
   const auto colours = widenedPalette(distinctPalette());
   int nextEntry = 0;
@@ -225,7 +228,9 @@ TEST_F(ContactSheetPagesTest, TheProgressCountsEachEntryOnceAcrossThePages) {
     expected += "qzgfx-sprites: " + std::to_string(done) + " of " + std::to_string(kEntries) + " entries\n";
   const std::string said = errors.str();
   EXPECT_EQ(said.substr(0, expected.size()), expected);
-  EXPECT_NE(said.find("written to out/sheet-001.png to out/sheet-"), std::string::npos) << said;
+  EXPECT_NE(said.find("written to " + joinedName({"out", "sheet-001.png"}) + " to " + joinedName({"out", "sheet-"})),
+            std::string::npos)
+      << said;
 }
 
 TEST_F(ContactSheetPagesTest, PagesDrawnOnManyThreadsAreThoseOfOne) {
@@ -241,7 +246,9 @@ TEST_F(ContactSheetPagesTest, ASheetThatCannotBeWrittenWholeLeavesNoPage) {
   std::filesystem::create_directories(game.path() / "out/sheet-002.png");
   const fixtures::SpritesRun run = runSpritesIn(game.path(), {"sheet", "--scale", "3", "out/sheet.png"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.errors.find("qzgfx-sprites: cannot write out/sheet-002.png\n"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("qzgfx-sprites: cannot write " + joinedName({"out", "sheet-002.png"}) + "\n"),
+            std::string::npos)
+      << run.errors;
   EXPECT_EQ(pagesIn(game.path() / "out"), std::vector<std::filesystem::path>{"sheet-002.png"});
 
   const fixtures::SpritesRun piped = runSpritesIn(game.path(), {"sheet", "--scale", "3", "-"});

@@ -1,10 +1,12 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "common/utf8_paths.h"
 #include "sprites_fixture.h"
 #include "support/game_folder.h"
 #include "support/sprite_art.h"
@@ -15,6 +17,7 @@ namespace {
 using fixtures::distinctPalette;
 using fixtures::fileBytes;
 using fixtures::GameFolder;
+using fixtures::joinedName;
 using fixtures::runSpritesIn;
 using fixtures::SpritesRun;
 
@@ -34,9 +37,24 @@ struct ReadGif {
   int frames = 0;
 };
 
+// Where giflib reads the file's bytes from, as far as it has come.
+struct GifBytes {
+  std::vector<std::uint8_t> bytes;
+  std::size_t at = 0;
+};
+
+int readGifBytes(GifFileType* gif, GifByteType* into, int count) {
+  auto& source = *static_cast<GifBytes*>(gif->UserData);
+  const auto taken = std::min(static_cast<std::size_t>(count), source.bytes.size() - source.at);
+  std::copy_n(source.bytes.begin() + static_cast<std::ptrdiff_t>(source.at), taken, into);
+  source.at += taken;
+  return static_cast<int>(taken);
+}
+
 std::optional<ReadGif> readGif(const std::filesystem::path& path) {
   int error = 0;
-  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  GifBytes source{fileBytes(path)};
+  GifFileType* gif = DGifOpen(&source, readGifBytes, &error);
   if (gif == nullptr) return std::nullopt;
   const bool read = DGifSlurp(gif) == GIF_OK;
   const ReadGif result{gif->SWidth, gif->SHeight, gif->ImageCount};
@@ -75,8 +93,9 @@ TEST_F(SpritesAnimationTest, EachShapeOfSeveralFramesIsOneAnimationOnTheUnionOfI
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(namesIn(game.path() / "out/QZSHAPES"), (std::vector<std::string>{"0000.gif", "0001.gif"}));
   EXPECT_EQ(run.errors,
-            "qzgfx-sprites: STATIC/QZSHAPES.FLX: 2 animations of the entries with more than one frame written to "
-            "out/QZSHAPES (2 more entries share the shape, and so the animation, of one)\n");
+            "qzgfx-sprites: STATIC/QZSHAPES.FLX: 2 animations of the entries with more than one frame "
+            "written to " +
+                joinedName({"out", "QZSHAPES"}) + " (2 more entries share the shape, and so the animation, of one)\n");
   // The first frame spans columns 0..9 and rows 0..19 from its corner at the
   // origin, the second columns -15..4 and rows 5..14: together 25x20.
   const auto gif = readGif(game.path() / "out/QZSHAPES/0000.gif");
@@ -91,8 +110,8 @@ TEST_F(SpritesAnimationTest, AnimationsAreNotReplacedUnlessForcedAndNothingIsLef
   const std::vector<std::uint8_t> first = fileBytes(game.path() / "out/QZSHAPES/0000.gif");
   const SpritesRun again = runSpritesIn(game.path(), {"-q", "anim", "--fps", "2", "out"});
   EXPECT_EQ(again.status, 1);
-  EXPECT_EQ(again.errors.substr(0, 84),
-            "qzgfx-sprites: out already holds animations of STATIC/QZSHAPES.FLX (out/QZSHAPES/000");
+  EXPECT_EQ(again.errors.substr(0, 84), "qzgfx-sprites: out already holds animations of STATIC/QZSHAPES.FLX (" +
+                                            joinedName({"out", "QZSHAPES", "000"}));
   EXPECT_NE(again.errors.find(".gif); give --force to replace them, or write them to another folder\n"),
             std::string::npos);
   EXPECT_EQ(fileBytes(game.path() / "out/QZSHAPES/0000.gif"), first);
@@ -108,7 +127,7 @@ TEST_F(SpritesAnimationTest, AnimationsAreNotReplacedUnlessForcedAndNothingIsLef
   std::filesystem::create_directories(game.path() / "blocked/QZSHAPES/0001.gif");
   const SpritesRun blocked = runSpritesIn(game.path(), {"-q", "anim", "--force", "--jobs", "1", "blocked"});
   EXPECT_EQ(blocked.status, 1);
-  EXPECT_EQ(blocked.errors, "qzgfx-sprites: cannot write blocked/QZSHAPES/0001.gif\n");
+  EXPECT_EQ(blocked.errors, "qzgfx-sprites: cannot write " + joinedName({"blocked", "QZSHAPES", "0001.gif"}) + "\n");
   EXPECT_EQ(namesIn(game.path() / "blocked/QZSHAPES"), std::vector<std::string>{"0001.gif"});
 }
 

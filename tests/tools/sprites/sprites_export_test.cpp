@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "common/utf8_paths.h"
 #include "demo/demo_art.h"
 #include "demo/demo_palette.h"
 #include "odd_archive.h"
@@ -23,6 +24,7 @@ namespace {
 using fixtures::distinctPalette;
 using fixtures::fileBytes;
 using fixtures::GameFolder;
+using fixtures::joinedName;
 using fixtures::runSpritesIn;
 using fixtures::SpritesRun;
 
@@ -129,8 +131,9 @@ TEST_F(SpritesExportTest, TheGameFolderMayBeGivenAndTheOutputIsWrittenWhereTheTo
   EXPECT_TRUE(std::filesystem::exists(elsewhere.path() / "out/QZFONTS/0001_00.png"));
   EXPECT_FALSE(std::filesystem::exists(game.path() / "out"));
   // The archive is named by the path it was opened by.
-  EXPECT_EQ(run.errors, "qzgfx-sprites: " + (game.path() / "STATIC/QZFONTS.FLX").string() +
-                            ": 1 frames of 1 entries written to out/QZFONTS, listed in out/QZFONTS.json\n");
+  EXPECT_EQ(run.errors, "qzgfx-sprites: " + utf8Name(game.path() / "STATIC/QZFONTS.FLX") +
+                            ": 1 frames of 1 entries written to " + joinedName({"out", "QZFONTS"}) + ", listed in " +
+                            joinedName({"out", "QZFONTS.json"}) + "\n");
 }
 
 TEST_F(SpritesExportTest, QuietSaysNothingButWhatCannotBeDrawn) {
@@ -160,7 +163,7 @@ struct ExportFailure {
   const char* name;
   std::function<void(GameFolder&)> damage;
   std::vector<std::string> arguments;
-  const char* message;
+  std::string message;
 };
 
 void PrintTo(const ExportFailure& failure, std::ostream* out) { *out << failure.name; }
@@ -192,13 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
         ExportFailure{"OutputIsAFile",
                       [](GameFolder& game) { game.writeFile("sprites", {1}); },
                       {"export"},
-                      "cannot make the folder sprites/QZSHAPES"},
+                      "cannot make the folder " + joinedName({"sprites", "QZSHAPES"})},
         // Entry 1 is written before the folder in the way of entry 4's first picture stops the run.
         ExportFailure{
             "PictureCannotBeWritten",
             [](GameFolder& game) { std::filesystem::create_directories(game.path() / "sprites/QZSHAPES/0004_00.png"); },
             {"export", "--force", "--archive", "shapes"},
-            "cannot write sprites/QZSHAPES/0004_00.png"},
+            "cannot write " + joinedName({"sprites", "QZSHAPES", "0004_00.png"})},
         ExportFailure{"EntriesBeyondTheArchive",
                       [](GameFolder&) {},
                       {"export", "--archive", "shapes", "--entries", "50-60"},
@@ -228,15 +231,16 @@ TEST_F(SpritesExportTest, ExportingAgainLeavesTheEditsOfAnExportUnlessForced) {
   game.writeFile("sprites/QZSHAPES/0001_00.png", {7});
   const SpritesRun again = runSpritesIn(game.path(), {"-q", "export", "--archive", "shapes"});
   EXPECT_EQ(again.status, 1);
-  EXPECT_EQ(again.errors,
-            "qzgfx-sprites: sprites already holds an export of STATIC/QZSHAPES.FLX (sprites/QZSHAPES.json); give "
-            "--force to replace it, and any edits made to it, or export to another folder\n");
+  EXPECT_EQ(again.errors, "qzgfx-sprites: sprites already holds an export of STATIC/QZSHAPES.FLX (" +
+                              joinedName({"sprites", "QZSHAPES.json"}) +
+                              "); give --force to replace it, and any edits made to it, or export to another folder\n");
   EXPECT_EQ(game.readFile("sprites/QZSHAPES.json"), (std::vector<std::uint8_t>{'{', '}'}));
   EXPECT_EQ(game.readFile("sprites/QZSHAPES/0001_00.png"), std::vector<std::uint8_t>{7});
 
   // Pictures alone are an export too; another archive may go beside it.
   std::filesystem::remove(game.path() / "sprites/QZSHAPES.json");
-  EXPECT_NE(runSpritesIn(game.path(), {"-q", "export", "--archive", "shapes"}).errors.find("(sprites/QZSHAPES/0"),
+  EXPECT_NE(runSpritesIn(game.path(), {"-q", "export", "--archive", "shapes"})
+                .errors.find(joinedName({"(sprites", "QZSHAPES", "0"})),
             std::string::npos);
   ASSERT_EQ(runSpritesIn(game.path(), {"-q", "export", "--archive", "gumps"}).status, 0);
 

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "common/utf8_paths.h"
 #include "sprites.h"
 #include "support/game_folder.h"
 
@@ -23,9 +24,9 @@ SpritesRun runSpritesIn(const std::filesystem::path& folder, const std::vector<s
 std::optional<RgbaPicture> readRgbaPicture(const std::filesystem::path& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
   // The colour type in the header tells an indexed PNG from one of colours.
   const std::vector<std::uint8_t> file = fileBytes(path);
+  if (png_image_begin_read_from_memory(&image, file.data(), file.size()) == 0) return std::nullopt;
   RgbaPicture picture{static_cast<int>(image.width),
                       static_cast<int>(image.height),
                       file.size() > 25 && file[25] == PNG_COLOR_TYPE_PALETTE,
@@ -55,6 +56,12 @@ std::vector<std::uint8_t> rgbaOf(const FrameImage& picture, const Palette& palet
 std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string joinedName(std::initializer_list<std::string_view> parts) {
+  std::filesystem::path joined;
+  for (const std::string_view part : parts) joined /= pathFromUtf8(part);
+  return utf8Name(joined);
 }
 
 }  // namespace qzgfx::fixtures

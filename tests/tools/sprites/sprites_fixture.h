@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive/archive_writer.h"
@@ -38,5 +40,10 @@ std::vector<std::uint8_t> rgbaOf(const FrameImage& picture, const Palette& palet
 
 // A file's bytes, empty if it cannot be read.
 std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path);
+
+// A path the tool makes by joining the parts, as its messages give it: with
+// the system's own separator between the parts ("\\" on Windows), each part
+// as it is.
+std::string joinedName(std::initializer_list<std::string_view> parts);
 
 }  // namespace qzgfx::fixtures

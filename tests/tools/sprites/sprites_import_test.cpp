@@ -17,6 +17,7 @@ namespace {
 using fixtures::decodeArchive;
 using fixtures::distinctPalette;
 using fixtures::GameFolder;
+using fixtures::joinedName;
 using fixtures::runSpritesIn;
 using fixtures::SpritesRun;
 
@@ -222,7 +223,7 @@ TEST_F(SpritesImportPaletteTest, AnEditedPictureOfColoursHeldTwiceTakesTheLowest
 struct ImportFailure {
   const char* name;
   std::function<void(GameFolder&)> damage;
-  const char* message;
+  std::string message;
 };
 
 void PrintTo(const ImportFailure& failure, std::ostream* out) { *out << failure.name; }
@@ -293,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "(huge.png): the picture has more pixels than any frame can hold"},
         ImportFailure{"MissingPicture", [](GameFolder& game) { std::filesystem::remove(game.path() / kFirstPicture); },
-                      "(QZSHAPES/0001_00.png): cannot read sprites/QZSHAPES/0001_00.png"},
+                      "(QZSHAPES/0001_00.png): cannot read " + joinedName({"sprites", "QZSHAPES/0001_00.png"})},
         ImportFailure{"NotAPng",
                       [](GameFolder& game) {
                         game.writeFile(kFirstPicture, {'G', 'I', 'F'});
@@ -319,9 +320,10 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "qzgfx-sprites: cannot read sprites/QZSHAPES.json: it is a folder\n"},
         ImportFailure{"PictureIsTheManifestsFolder", [](GameFolder& game) { changeFirstFrame(game, "file", "."); },
-                      "entry 1, frame 0 (.): cannot read sprites/.: it is a folder\n"},
-        ImportFailure{"PictureIsThePictureFolder", [](GameFolder& game) { changeFirstFrame(game, "file", "QZSHAPES"); },
-                      "entry 1, frame 0 (QZSHAPES): cannot read sprites/QZSHAPES: it is a folder\n"},
+                      "entry 1, frame 0 (.): cannot read " + joinedName({"sprites", "."}) + ": it is a folder\n"},
+        ImportFailure{
+            "PictureIsThePictureFolder", [](GameFolder& game) { changeFirstFrame(game, "file", "QZSHAPES"); },
+            "entry 1, frame 0 (QZSHAPES): cannot read " + joinedName({"sprites", "QZSHAPES"}) + ": it is a folder\n"},
         ImportFailure{"MissingManifest",
                       [](GameFolder& game) { std::filesystem::remove(game.path() / "sprites/QZSHAPES.json"); },
                       "cannot read sprites/QZSHAPES.json"},

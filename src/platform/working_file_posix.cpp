@@ -1,5 +1,3 @@
-#include "platform/working_file.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/private/posix_files.h"
+#include "platform/working_file.h"
 
 namespace qzgfx {
 namespace {
