@@ -21,6 +21,9 @@ ViewerArguments readViewerArguments(const std::vector<std::string>& arguments, s
   std::string folder;
   auto* folderOption = app.add_option("GAME_DIR", folder, "The game's folder (the current one if not given)");
   addGameFileOptions(app, read.files);
+  app.add_flag("--choose-game", read.chooseGame,
+               "Without GAME_DIR, let me choose the game's folder (the one chosen last time offered first) rather "
+               "than start in the current folder, as the desktop's menu starts the viewer");
   int scale = 0;
   auto* scaleOption =
       app.add_option("--scale", scale, "Each screen pixel N window pixels square (the largest that fits if not given)")

@@ -12,8 +12,8 @@
 namespace qzgfx {
 
 // What qzgfx's command line asks for: `qzgfx [GAME_DIR] [--palette FILE]
-// [--shapes FILE] [--gumps FILE] [--fonts FILE] [--scale N] [--fullscreen]
-// [--aspect]`, or --help (-h) or --version.
+// [--shapes FILE] [--gumps FILE] [--fonts FILE] [--choose-game] [--scale N]
+// [--fullscreen] [--aspect]`, or --help (-h) or --version.
 struct ViewerArguments {
   // The status to end with when the viewer should not start: 0 after --help
   // or --version, 2 after an argument that does not fit.
@@ -22,6 +22,9 @@ struct ViewerArguments {
   WindowOptions window;
   // The files to open in place of the game's own.
   GameFiles files;
+  // Where no game folder is given, the user chooses one (as the desktop's
+  // menu starts it), rather than the current folder being taken.
+  bool chooseGame = false;
 };
 
 ViewerArguments readViewerArguments(const std::vector<std::string>& arguments, std::ostream& output,

@@ -1,0 +1,283 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "demo/demo_data.h"
+#include "platform/display.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/program.h"
+#include "support/child_process.h"
+#include "support/game_folder.h"
+#include "virtual_display.h"
+
+namespace qzgfx {
+namespace {
+
+using namespace std::chrono_literals;
+using fixtures::ChildProcess;
+using fixtures::Command;
+using fixtures::GameFolder;
+using fixtures::InFolder;
+using fixtures::Picture;
+using fixtures::readText;
+using fixtures::VirtualDisplay;
+using fixtures::WindowId;
+
+constexpr auto kWindowLimit = 20s;
+constexpr auto kExitLimit = 20s;
+constexpr auto kStep = 50ms;
+
+// The command of the desktop's menu entry, as the desktop runs it given no
+// file: its Exec line without the field codes, the viewer built here in
+// place of the installed one.
+std::vector<std::string> menuEntryArguments() {
+  std::ifstream entry(QZGFX_DESKTOP_ENTRY);
+  for (std::string line; std::getline(entry, line);) {
+    if (!line.starts_with("Exec=")) continue;
+    std::istringstream words(line.substr(5));
+    std::vector<std::string> arguments;
+    for (std::string word; words >> word;) {
+      if (!word.starts_with('%')) arguments.push_back(word);
+    }
+    return arguments;
+  }
+  return {};
+}
+
+// A screen as the window shows its pixels, 0xRRGGBB.
+Picture pictureOf(const Display& screen) {
+  const auto colours = widenedPalette(screen.palette());
+  Picture picture{kScreenWidth, kScreenHeight, {}};
+  for (const std::uint8_t index : screen.pixels()) {
+    const RgbColour colour = colours[index];
+    picture.pixels.push_back((std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue);
+  }
+  return picture;
+}
+
+// A home folder with the demo game in games/demo beside another folder,
+// settings of its own, and a PATH that holds no folder chooser but those
+// the test puts in its bin folder.
+class DesktopStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display_ = std::make_unique<VirtualDisplay>(work_.path(), true);
+    if (!display_->unavailable().empty()) GTEST_SKIP() << display_->unavailable();
+    std::filesystem::remove(home_.path() / "STATIC");
+    std::ostringstream errors;
+    ASSERT_TRUE(writeDemoGameFolder(home_.path() / "games/demo", errors)) << errors.str();
+    std::filesystem::create_directories(home_.path() / "games/other");
+    std::filesystem::create_directories(home_.path() / "bin");
+    home = std::filesystem::canonical(home_.path());
+  }
+
+  fixtures::Environment environment() const {
+    return display_->environment({{"HOME", home.string()},
+                                  {"XDG_CONFIG_HOME", (home / "config").string()},
+                                  {"XDG_CURRENT_DESKTOP", std::nullopt},
+                                  {"PATH", (home / "bin").string()},
+                                  {"QZGFX_TEST_LOG", (home / "chooser.log").string()},
+                                  {"SDL_VIDEODRIVER", "x11"},
+                                  {"SDL_AUDIODRIVER", "dummy"}});
+  }
+
+  std::unique_ptr<ChildProcess> start(const std::vector<std::string>& arguments,
+                                      const std::filesystem::path& errors = {}) {
+    return std::make_unique<ChildProcess>(
+        Command{QZGFX_BINARY,
+                arguments,
+                home,
+                environment(),
+                {{1, home / "out.txt"}, {2, errors.empty() ? home / "err.txt" : errors}}});
+  }
+
+  // The screen the picker shows first, the folder given offered.
+  Picture pickerScreen(const std::filesystem::path& offered) const {
+    const InFolder in(home);
+    HeadlessPlatform platform;
+    chooseGameFolder(platform, offered);
+    return pictureOf(platform.finalScreen());
+  }
+
+  // The screen the viewer starts with in the demo.
+  Picture demoStartScreen() const {
+    const InFolder in(home / "games/demo");
+    HeadlessPlatform platform;
+    runViewer(platform);
+    return pictureOf(platform.finalScreen());
+  }
+
+  // The process's shown window once it comes to show the screen, each
+  // screen pixel as a square of window pixels, centred on black. The
+  // picker's window and the viewer's are windows of their own, which the X
+  // server may give the same number.
+  std::optional<WindowId> windowShowing(const ChildProcess& process, const Picture& screen) {
+    const auto deadline = std::chrono::steady_clock::now() + kWindowLimit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const auto window = fixtures::shownWindowOf(*display_, process.pid(), 1s);
+      const auto shown = window ? fixtures::capture(*display_, *window, work_.path() / "window.ppm") : std::nullopt;
+      if (shown && sameScreen(*shown, screen)) return window;
+      std::this_thread::sleep_for(kStep);
+    }
+    return std::nullopt;
+  }
+
+  static bool sameScreen(const Picture& shown, const Picture& screen) {
+    const int scale = std::min(shown.width / kScreenWidth, shown.height / kScreenHeight);
+    if (scale < 1) return false;
+    const int left = (shown.width - scale * kScreenWidth) / 2;
+    const int top = (shown.height - scale * kScreenHeight) / 2;
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const std::uint32_t pixel = shown.pixels[(top + y * scale) * shown.width + left + x * scale];
+        if (pixel != screen.pixels[y * kScreenWidth + x]) return false;
+      }
+    }
+    return true;
+  }
+
+  bool press(WindowId window, const std::vector<std::vector<std::string>>& keys) {
+    if (!fixtures::focus(*display_, window)) return false;
+    for (const std::vector<std::string>& key : keys) {
+      if (!fixtures::runXdotool(*display_, key)) return false;
+    }
+    return true;
+  }
+
+  // A stand-in for zenity that notes each call, its arguments a line each,
+  // and answers a folder chooser with the folder given, or as Cancel.
+  void installZenity(const std::string& answer, int status) {
+    const std::filesystem::path zenity = home / "bin/zenity";
+    std::ofstream(zenity) << "#!/bin/sh\n"
+                          << "{ echo call; printf '%s\\n' \"$@\"; echo end; } >> \"$QZGFX_TEST_LOG\"\n"
+                          << "case \"$1\" in --file-selection) printf '%s\\n' '" << answer << "'; exit " << status
+                          << ";; esac\n"
+                          << "exit 0\n";
+    std::filesystem::permissions(zenity, std::filesystem::perms::owner_all);
+  }
+
+  std::string chooserLog() const { return readText(home / "chooser.log"); }
+  std::string remembered() const { return readText(home / "config/qzgfx/game-folder"); }
+
+  std::filesystem::path home;
+
+ private:
+  GameFolder work_;
+  GameFolder home_;
+  std::unique_ptr<VirtualDisplay> display_;
+};
+
+TEST_F(DesktopStart, TheMenuEntryOffersThePickerAndTheGameChosenOpensAndIsOfferedFirstNextTime) {
+  const std::vector<std::string> arguments = menuEntryArguments();
+  ASSERT_EQ(arguments, (std::vector<std::string>{"qzgfx", "--choose-game"}));
+  const std::vector<std::string> options(arguments.begin() + 1, arguments.end());
+
+  const auto first = start(options);
+  const auto picker = windowShowing(*first, pickerScreen({}));
+  ASSERT_TRUE(picker) << "the picker is not shown; " << readText(home / "err.txt");
+  ASSERT_TRUE(press(*picker, {{"type", "g"}, {"key", "Return"}, {"type", "d"}, {"key", "Return"}}));
+  const auto viewer = windowShowing(*first, demoStartScreen());
+  ASSERT_TRUE(viewer) << "the demo is not shown; " << readText(home / "err.txt");
+  ASSERT_TRUE(press(*viewer, {{"key", "Escape"}}));
+  EXPECT_EQ(first->exitStatus(kExitLimit), 0) << readText(home / "err.txt");
+  EXPECT_TRUE(readText(home / "out.txt").starts_with("QZGFX 1.0"));
+  EXPECT_EQ(remembered(), (home / "games/demo").string() + "\n");
+
+  const auto second = start(options);
+  const auto offered = windowShowing(*second, pickerScreen(home / "games/demo"));
+  ASSERT_TRUE(offered) << "the demo is not offered first";
+  ASSERT_TRUE(press(*offered, {{"key", "Return"}}));
+  const auto again = windowShowing(*second, demoStartScreen());
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(press(*again, {{"key", "Escape"}}));
+  EXPECT_EQ(second->exitStatus(kExitLimit), 0);
+
+  // Esc in the picker, or its window closed, ends the program with nothing to say.
+  const auto giveUp = start(options);
+  const auto third = windowShowing(*giveUp, pickerScreen(home / "games/demo"));
+  ASSERT_TRUE(third);
+  ASSERT_TRUE(press(*third, {{"key", "Escape"}}));
+  EXPECT_EQ(giveUp->exitStatus(kExitLimit), 0);
+  EXPECT_EQ(readText(home / "err.txt"), "");
+  EXPECT_EQ(readText(home / "out.txt"), "");
+}
+
+TEST_F(DesktopStart, TheDesktopsOwnChooserIsAskedWithTheFolderChosenLastTime) {
+  std::filesystem::create_directories(home / "config/qzgfx");
+  std::ofstream(home / "config/qzgfx/game-folder") << (home / "games/other").string() << "\n";
+  installZenity((home / "games/demo").string(), 0);
+  const auto run = start({"--choose-game"});
+  const auto viewer = windowShowing(*run, demoStartScreen());
+  ASSERT_TRUE(viewer) << readText(home / "err.txt");
+  ASSERT_TRUE(press(*viewer, {{"key", "Escape"}}));
+  EXPECT_EQ(run->exitStatus(kExitLimit), 0);
+  EXPECT_EQ(chooserLog(),
+            "call\n--file-selection\n--directory\n--title=QZGFX: choose the game's folder (the one that holds "
+            "STATIC)\n--filename=" +
+                (home / "games/other").string() + "/\nend\n");
+  EXPECT_EQ(remembered(), (home / "games/demo").string() + "\n");
+
+  // Cancel in the chooser ends the program with nothing to say, and opens no window.
+  std::filesystem::remove(home / "chooser.log");
+  installZenity("", 1);
+  const auto cancelled = start({"--choose-game"});
+  EXPECT_EQ(cancelled->exitStatus(kExitLimit), 0);
+  EXPECT_EQ(readText(home / "err.txt"), "");
+  EXPECT_EQ(remembered(), (home / "games/demo").string() + "\n");
+}
+
+// The lines of the start-up's failure exit.
+const std::string kNoPalette =
+    "STATIC\\QZPAL.PAL not found!\n"
+    "Make sure QZGFX.EXE is in the same directory as QZ.EXE\n";
+
+TEST_F(DesktopStart, AFolderWithoutTheGameShowsThePartsLinesInAMessageBoxAndIsNotRemembered) {
+  installZenity((home / "games/other").string(), 0);
+  const auto run = start({"--choose-game"});
+  EXPECT_EQ(run->exitStatus(kExitLimit), 1);
+  EXPECT_EQ(readText(home / "err.txt"), kNoPalette);
+  const std::string log = chooserLog();
+  // The chooser, then SDL's message box, which zenity shows on such a desktop.
+  const std::size_t box = log.find("call\n--question\n");
+  ASSERT_NE(box, std::string::npos) << log;
+  EXPECT_NE(log.find("--title\nQZGFX\n--text\n" + kNoPalette.substr(0, kNoPalette.size() - 1) + "\n", box),
+            std::string::npos)
+      << log;
+  EXPECT_FALSE(std::filesystem::exists(home / "config/qzgfx/game-folder"));
+}
+
+TEST_F(DesktopStart, StartedFromATerminalWithoutTheGameItKeepsItsExitAndShowsNoBox) {
+  installZenity("", 1);
+  // A terminal of the test's own as standard error.
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const std::filesystem::path side = ::ptsname(terminal);
+  const auto run = start({}, side);
+  EXPECT_EQ(run->exitStatus(kExitLimit), 1);
+  std::string said(4096, '\0');
+  said.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(terminal, said.data(), said.size()))));
+  ::close(terminal);
+  EXPECT_EQ(said, "STATIC\\QZPAL.PAL not found!\r\nMake sure QZGFX.EXE is in the same directory as QZ.EXE\r\n");
+  EXPECT_EQ(chooserLog(), "");
+
+  // Standard error in a file: the same lines, and the box.
+  const auto logged = start({});
+  EXPECT_EQ(logged->exitStatus(kExitLimit), 1);
+  EXPECT_EQ(readText(home / "err.txt"), kNoPalette);
+  EXPECT_NE(chooserLog().find("--text\n" + kNoPalette.substr(0, kNoPalette.size() - 1) + "\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qzgfx
