@@ -8,6 +8,7 @@
 
 #include "archive/game_file_options.h"
 #include "common/command_line.h"
+#include "common/plain_help.h"
 #include "common/utf8_paths.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
@@ -20,11 +21,12 @@ namespace qzgfx {
 namespace {
 
 // The key tokens are not arguments that CLI11 reads, so the usage line names them itself.
-class ReplayHelp : public CLI::Formatter {
+class ReplayHelp : public PlainHelp {
  public:
   std::string make_usage(const CLI::App*, std::string) const override {
-    return "Usage: qzgfx-replay [--palette FILE] [--shapes FILE] [--gumps FILE] [--fonts FILE] [--screen FILE] "
-           "[--screen-palette FILE] [--text FILE] [--tones FILE] [KEY ...]\n";
+    return "Usage: qzgfx-replay [--palette FILE] [--shapes FILE] [--gumps FILE]\n"
+           "                    [--fonts FILE] [--screen FILE] [--screen-palette FILE]\n"
+           "                    [--text FILE] [--tones FILE] [KEY ...]\n";
   }
 };
 

@@ -94,6 +94,11 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
       "of the shapes, and archives built again from the pictures.",
       "qzgfx-sprites");
   app.set_version_flag("--version", versionLine("qzgfx-sprites"));
+  app.footer(
+      "The exit status is 0 when all went well; 1 after a failure, which leaves nothing written; 2 for arguments "
+      "it does not understand; 3 after an export that wrote everything but holds a frame an import cannot bring "
+      "back exactly; and 4 after an export, sheet or animation of a damaged archive, which holds what the viewer "
+      "draws of it.");
   bool quiet = false;
   app.add_flag("-q,--quiet", quiet, "say nothing of the progress");
   app.require_subcommand(1);
