@@ -97,10 +97,9 @@ TEST_F(GameFilesGivenTest, OneGivenArchiveTakesThePlaceOfTheGamesOwnAlone) {
     EXPECT_EQ(given.screen, replayIn("placed", {}, keys).screen);
   }
   // From a folder that holds no game, the files given are the game.
-  std::filesystem::create_directories(work.path() / "empty");
   std::vector<std::string> fromEmpty = allGiven;
   for (std::string& argument : fromEmpty) {
-    if (argument.starts_with("../")) argument = "../" + argument;
+    if (argument.starts_with("../")) argument.insert(0, "../");
   }
   std::filesystem::create_directories(work.path() / "empty/deeper");
   EXPECT_EQ(replayIn("empty/deeper", fromEmpty, {"]"}).screen, replayIn("placed", {}, {"]"}).screen);

@@ -12,8 +12,6 @@
 #include "common/utf8_paths.h"
 #include "platform/sdl/game_choice.h"
 
-extern char** environ;
-
 namespace qzgfx {
 namespace {
 

@@ -12,6 +12,8 @@
 namespace qzgfx {
 namespace {
 
+using fixtures::joinedName;
+
 using fixtures::countingShape;
 using fixtures::GameFolder;
 using fixtures::runSpritesIn;
@@ -78,7 +80,7 @@ TEST_P(ArchiveDamageTest, TheToolSaysWhichEntriesAreDamagedAndEndsWithItsStatus)
 
   const fixtures::SpritesRun exported = runSpritesIn(game.path(), {"export", "--archive", "shapes", "out"});
   EXPECT_EQ(exported.status, row.status) << exported.errors;
-  const std::string named = "qzgfx-sprites: warning: STATIC/QZSHAPES.FLX ";
+  const std::string named = "qzgfx-sprites: warning: " + joinedName({"STATIC", "QZSHAPES.FLX"}) + " ";
   if (row.warning.empty()) {
     EXPECT_EQ(exported.errors.find("damaged"), std::string::npos) << exported.errors;
   } else {
@@ -93,7 +95,8 @@ TEST_P(ArchiveDamageTest, TheToolSaysWhichEntriesAreDamagedAndEndsWithItsStatus)
     const fixtures::SpritesRun run = runSpritesIn(game.path(), command);
     if (!row.framesLeft && command.front() == "sheet") {
       EXPECT_EQ(run.status, 1);
-      EXPECT_NE(run.errors.find("STATIC/QZSHAPES.FLX holds no frame to show"), std::string::npos) << run.errors;
+      EXPECT_NE(run.errors.find(joinedName({"STATIC", "QZSHAPES.FLX"}) + " holds no frame to show"), std::string::npos)
+          << run.errors;
       continue;
     }
     EXPECT_EQ(run.status, row.status) << command.front() << ": " << run.errors;

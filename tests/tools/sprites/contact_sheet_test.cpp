@@ -145,7 +145,8 @@ TEST(ContactSheetTest, TheDemoShapesFillRowsAbout1600PixelsWide) {
   EXPECT_LE(picture->width, 1600);
   EXPECT_GE(picture->width, 1400);
   EXPECT_FALSE(picture->indexed);
-  EXPECT_NE(run.errors.find("contact sheet of STATIC/QZSHAPES.FLX written to sheet.png"), std::string::npos);
+  EXPECT_NE(run.errors.find("contact sheet of " + joinedName({"STATIC", "QZSHAPES.FLX"}) + " written to sheet.png"),
+            std::string::npos);
 }
 
 // Entries of one frame each, 60x100 in a colour of its own (the entry's

@@ -14,6 +14,8 @@
 namespace qzgfx {
 namespace {
 
+using fixtures::joinedName;
+
 using fixtures::decodeArchive;
 using fixtures::DecodedArchive;
 using fixtures::fileBytes;
@@ -112,7 +114,8 @@ TEST(DamagedArchiveTest, AnArchiveCutAnywhereIsExportedAndImportedAsTheViewerRea
     const fixtures::SpritesRun exported = runSpritesIn(game.path(), {"export", "--archive", "shapes", "out"});
     const bool damaged = kept < whole.size();
     EXPECT_EQ(exported.status, damaged ? 4 : 0) << exported.errors;
-    EXPECT_EQ(exported.errors.find("STATIC/QZSHAPES.FLX is damaged") != std::string::npos, damaged);
+    EXPECT_EQ(exported.errors.find(joinedName({"STATIC", "QZSHAPES.FLX"}) + " is damaged") != std::string::npos,
+              damaged);
     EXPECT_EQ(exported.errors.find("; the archive is damaged (") != std::string::npos, damaged);
     const std::size_t tableEnd = 128 + 8 * built.layout.entries.size();
     int entriesCut = 0;
