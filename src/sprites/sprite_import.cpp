@@ -95,7 +95,7 @@ class Importer {
     char farthest[32];
     std::snprintf(farthest, sizeof farthest, "%.1f", farthestMoved_);
     return std::to_string(pixelsMoved_) + " pixels of " + std::to_string(framesMoved_) +
-           " frames took the nearest palette colour, by at most " + farthest;
+           (framesMoved_ == 1 ? " frame" : " frames") + " took the nearest palette colour, by at most " + farthest;
   }
 
  private:
@@ -126,7 +126,8 @@ class Importer {
     char farthest[32];
     std::snprintf(farthest, sizeof farthest, "%.1f", moved.farthest);
     warn(place, std::to_string(moved.pixels) + " pixels of " + std::to_string(moved.colours) +
-                    " colours not in the palette took the nearest palette colour, by at most " + farthest +
+                    (moved.colours == 1 ? " colour" : " colours") +
+                    " not in the palette took the nearest palette colour, by at most " + farthest +
                     " (the distance in red, green and blue, 0 to 255 each)");
     ++framesMoved_;
     pixelsMoved_ += moved.pixels;
@@ -187,8 +188,9 @@ class Importer {
 // archive they came from, and the game's own archive only when forced.
 bool mayImport(const ImportRequest& request, const ManifestSummary& summary, std::ostream& errors) {
   if (summary.entriesExported && !request.onto) {
-    errors << "qzgfx-sprites: " << utf8Name(request.manifest) << " is an export of entries "
-           << summary.entriesExported->text() << " alone, and an archive of them alone would leave every other entry "
+    const EntryRange& range = *summary.entriesExported;
+    errors << "qzgfx-sprites: " << utf8Name(request.manifest) << " is an export of "
+           << (range.first == range.last ? "entry " : "entries ") << range.text() << " alone, and an archive of them alone would leave every other entry "
            << "empty; give --onto BASE.FLX, the archive they came from (such as STATIC/"
            << (summary.archive.empty() ? std::string("QZSHAPES") : summary.archive)
            << ".FLX), to put them into a copy of it\n";
@@ -290,7 +292,8 @@ int importSprites(const ImportRequest& request, Progress& progress, std::ostream
   }
   std::string line = "archive of " + std::to_string(entryCount) + " entries written to " + outputName(utf8Name(output));
   if (request.onto && summary->entriesExported) {
-    line += " (entries " + imported.text() + " from " + utf8Name(manifestPath) + ", the others as " +
+    line += std::string(imported.first == imported.last ? " (entry " : " (entries ") + imported.text() + " from " +
+            utf8Name(manifestPath) + ", the others as " +
             utf8Name(*request.onto) + " holds them)";
   }
   line += kept;

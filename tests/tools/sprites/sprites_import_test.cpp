@@ -419,7 +419,7 @@ TEST_F(SpritesImportTest, NearestGivesAColourThePaletteLacksTheNearestPaletteCol
                             "3.0 (the distance in red, green and blue, 0 to 255 each)\n"),
             std::string::npos)
       << run.errors;
-  EXPECT_NE(run.errors.find("; 3 pixels of 1 frames took the nearest palette colour, by at most 3.0\n"),
+  EXPECT_NE(run.errors.find("; 3 pixels of 1 frame took the nearest palette colour, by at most 3.0\n"),
             std::string::npos)
       << run.errors;
   const fixtures::DecodedArchive rebuilt = decodeArchive(game.path() / "rebuilt.FLX");
