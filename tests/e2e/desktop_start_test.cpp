@@ -92,13 +92,18 @@ class DesktopStart : public ::testing::Test {
   }
 
   std::unique_ptr<ChildProcess> start(const std::vector<std::string>& arguments,
-                                      const std::filesystem::path& errors = {}) {
-    return std::make_unique<ChildProcess>(
-        Command{QZGFX_BINARY,
-                arguments,
-                home,
-                environment(),
-                {{1, home / "out.txt"}, {2, errors.empty() ? home / "err.txt" : errors}}});
+                                      const std::filesystem::path& errors = {},
+                                      const fixtures::Environment& changes = {}) {
+    fixtures::Environment all = environment();
+    for (const auto& [name, value] : changes) all[name] = value;
+    return std::make_unique<ChildProcess>(Command{
+        QZGFX_BINARY, arguments, home, all, {{1, home / "out.txt"}, {2, errors.empty() ? home / "err.txt" : errors}}});
+  }
+
+  // Without a display SDL shows its message box in zenity, whose arguments
+  // then tell the box's text; the viewer's window is SDL's dummy one.
+  static fixtures::Environment boxInZenity() {
+    return {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", "dummy"}};
   }
 
   // The screen the picker shows first, the folder given offered.
@@ -243,11 +248,11 @@ const std::string kNoPalette =
 
 TEST_F(DesktopStart, AFolderWithoutTheGameShowsThePartsLinesInAMessageBoxAndIsNotRemembered) {
   installZenity((home / "games/other").string(), 0);
-  const auto run = start({"--choose-game"});
+  const auto run = start({"--choose-game"}, {}, boxInZenity());
   EXPECT_EQ(run->exitStatus(kExitLimit), 1);
   EXPECT_EQ(readText(home / "err.txt"), kNoPalette);
   const std::string log = chooserLog();
-  // The chooser, then SDL's message box, which zenity shows on such a desktop.
+  // The chooser, then SDL's message box.
   const std::size_t box = log.find("call\n--question\n");
   ASSERT_NE(box, std::string::npos) << log;
   EXPECT_NE(log.find("--title\nQZGFX\n--text\n" + kNoPalette.substr(0, kNoPalette.size() - 1) + "\n", box),
@@ -264,7 +269,7 @@ TEST_F(DesktopStart, StartedFromATerminalWithoutTheGameItKeepsItsExitAndShowsNoB
   ASSERT_EQ(::grantpt(terminal), 0);
   ASSERT_EQ(::unlockpt(terminal), 0);
   const std::filesystem::path side = ::ptsname(terminal);
-  const auto run = start({}, side);
+  const auto run = start({}, side, boxInZenity());
   EXPECT_EQ(run->exitStatus(kExitLimit), 1);
   std::string said(4096, '\0');
   said.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(terminal, said.data(), said.size()))));
@@ -273,7 +278,7 @@ TEST_F(DesktopStart, StartedFromATerminalWithoutTheGameItKeepsItsExitAndShowsNoB
   EXPECT_EQ(chooserLog(), "");
 
   // Standard error in a file: the same lines, and the box.
-  const auto logged = start({});
+  const auto logged = start({}, {}, boxInZenity());
   EXPECT_EQ(logged->exitStatus(kExitLimit), 1);
   EXPECT_EQ(readText(home / "err.txt"), kNoPalette);
   EXPECT_NE(chooserLog().find("--text\n" + kNoPalette.substr(0, kNoPalette.size() - 1) + "\n"), std::string::npos);
