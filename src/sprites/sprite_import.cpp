@@ -190,7 +190,8 @@ bool mayImport(const ImportRequest& request, const ManifestSummary& summary, std
   if (summary.entriesExported && !request.onto) {
     const EntryRange& range = *summary.entriesExported;
     errors << "qzgfx-sprites: " << utf8Name(request.manifest) << " is an export of "
-           << (range.first == range.last ? "entry " : "entries ") << range.text() << " alone, and an archive of them alone would leave every other entry "
+           << (range.first == range.last ? "entry " : "entries ") << range.text()
+           << " alone, and an archive of them alone would leave every other entry "
            << "empty; give --onto BASE.FLX, the archive they came from (such as STATIC/"
            << (summary.archive.empty() ? std::string("QZSHAPES") : summary.archive)
            << ".FLX), to put them into a copy of it\n";
@@ -293,8 +294,7 @@ int importSprites(const ImportRequest& request, Progress& progress, std::ostream
   std::string line = "archive of " + std::to_string(entryCount) + " entries written to " + outputName(utf8Name(output));
   if (request.onto && summary->entriesExported) {
     line += std::string(imported.first == imported.last ? " (entry " : " (entries ") + imported.text() + " from " +
-            utf8Name(manifestPath) + ", the others as " +
-            utf8Name(*request.onto) + " holds them)";
+            utf8Name(manifestPath) + ", the others as " + utf8Name(*request.onto) + " holds them)";
   }
   line += kept;
   if (const std::string moved = importer.nearestSummary(); !moved.empty()) line += "; " + moved;
