@@ -173,8 +173,9 @@ class ArchiveExport {
     listReadyEntries(manifest);
     writeText(manifest, manifestClosing(summary, entriesListed_ > 0));
     if (!output_.commit(manifest)) return output_.cannotWrite(manifestPath);
-    std::string line = source_.opened.fileName + ": " + std::to_string(framesWithPictures_) + " frames of " +
-                       std::to_string(entriesListed_) + " entries written to " + utf8Name(pictureFolder_) +
+    std::string line = source_.opened.fileName + ": " + std::to_string(framesWithPictures_) +
+                       (framesWithPictures_ == 1 ? " frame of " : " frames of ") + std::to_string(entriesListed_) +
+                       (entriesListed_ == 1 ? " entry" : " entries") + " written to " + utf8Name(pictureFolder_) +
                        ", listed in " + utf8Name(manifestPath);
     if (picturesWritten_ < framesWithPictures_)
       line += " (" + std::to_string(picturesWritten_) + " pictures: frames that share a record share its picture)";
@@ -389,7 +390,9 @@ int exportSprites(const ExportRequest& request, Progress& progress, std::ostream
   if (!exported) return 1;
   if (framesNotCarried > 0) {
     errors << "qzgfx-sprites: " << framesNotCarried
-           << " frames cannot be imported back exactly; the manifest marks each with \"notCarried\"\n";
+           << (framesNotCarried == 1 ? " frame cannot be imported back exactly; the manifest marks it with"
+                                     : " frames cannot be imported back exactly; the manifest marks each with")
+           << " \"notCarried\"\n";
   }
   // A damaged archive says more than a frame that cannot come back.
   if (std::any_of(sources.begin(), sources.end(), [](const SourceArchive& source) { return source.opened.damaged; }))

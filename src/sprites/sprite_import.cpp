@@ -189,12 +189,13 @@ class Importer {
 bool mayImport(const ImportRequest& request, const ManifestSummary& summary, std::ostream& errors) {
   if (summary.entriesExported && !request.onto) {
     const EntryRange& range = *summary.entriesExported;
-    errors << "qzgfx-sprites: " << utf8Name(request.manifest) << " is an export of "
-           << (range.first == range.last ? "entry " : "entries ") << range.text()
-           << " alone, and an archive of them alone would leave every other entry "
-           << "empty; give --onto BASE.FLX, the archive they came from (such as STATIC/"
-           << (summary.archive.empty() ? std::string("QZSHAPES") : summary.archive)
-           << ".FLX), to put them into a copy of it\n";
+    const bool one = range.first == range.last;
+    errors << "qzgfx-sprites: " << utf8Name(request.manifest) << " is an export of " << (one ? "entry " : "entries ")
+           << range.text() << " alone, and an archive of " << (one ? "it" : "them")
+           << " alone would leave every other entry empty; give --onto BASE.FLX, the archive "
+           << (one ? "it came" : "they came") << " from (such as STATIC/"
+           << (summary.archive.empty() ? std::string("QZSHAPES") : summary.archive) << ".FLX), to put "
+           << (one ? "it" : "them") << " into a copy of it\n";
     return false;
   }
   if (!request.force && isGameArchive(request.output)) {

@@ -132,7 +132,7 @@ TEST_F(SpritesExportTest, TheGameFolderMayBeGivenAndTheOutputIsWrittenWhereTheTo
   EXPECT_FALSE(std::filesystem::exists(game.path() / "out"));
   // The archive is named by the path it was opened by.
   EXPECT_EQ(run.errors, "qzgfx-sprites: " + utf8Name(game.path() / "STATIC/QZFONTS.FLX") +
-                            ": 1 frames of 1 entries written to " + joinedName({"out", "QZFONTS"}) + ", listed in " +
+                            ": 1 frame of 1 entry written to " + joinedName({"out", "QZFONTS"}) + ", listed in " +
                             joinedName({"out", "QZFONTS.json"}) + "\n");
 }
 
@@ -274,7 +274,7 @@ TEST_F(SpritesExportTest, AFrameThatAnImportCannotBuildAgainIsMarkedAndTheExport
                             "draw it as the archive does: the frame needs "),
             std::string::npos)
       << run.errors;
-  EXPECT_NE(run.errors.find("qzgfx-sprites: 1 frames cannot be imported back exactly; the manifest marks each with "
+  EXPECT_NE(run.errors.find("qzgfx-sprites: 1 frame cannot be imported back exactly; the manifest marks it with "
                             "\"notCarried\"\n"),
             std::string::npos)
       << run.errors;
