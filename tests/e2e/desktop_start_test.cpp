@@ -85,6 +85,8 @@ class DesktopStart : public ::testing::Test {
     return display_->environment({{"HOME", home.string()},
                                   {"XDG_CONFIG_HOME", (home / "config").string()},
                                   {"XDG_CURRENT_DESKTOP", std::nullopt},
+                                  {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+                                  {"XDG_RUNTIME_DIR", std::nullopt},
                                   {"PATH", (home / "bin").string()},
                                   {"QZGFX_TEST_LOG", (home / "chooser.log").string()},
                                   {"SDL_VIDEODRIVER", "x11"},
@@ -115,8 +117,8 @@ class DesktopStart : public ::testing::Test {
   }
 
   // The screen the viewer starts with in the demo.
-  Picture demoStartScreen() const {
-    const InFolder in(home / "games/demo");
+  Picture demoStartScreen(const std::filesystem::path& folder = {}) const {
+    const InFolder in(folder.empty() ? home / "games/demo" : folder);
     HeadlessPlatform platform;
     runViewer(platform);
     return pictureOf(platform.finalScreen());
@@ -171,6 +173,40 @@ class DesktopStart : public ::testing::Test {
     std::filesystem::permissions(zenity, std::filesystem::perms::owner_all);
   }
 
+  // A session bus of the test's own whose portal is the stand-in, which
+  // answers the folder chooser with the folder given, or as Cancel; what
+  // the viewer started next needs to reach it.
+  fixtures::Environment startPortal(const std::string& answer) {
+    std::filesystem::create_directories(home / "services");
+    std::ofstream(home / "services/org.freedesktop.portal.Desktop.service")
+        << "[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/usr/bin/python3 " << QZGFX_STAND_IN_PORTAL
+        << "\n";
+    std::ofstream(home / "session.conf")
+        << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+        << " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+        << "<busconfig><type>session</type><listen>unix:tmpdir=" << home.string() << "</listen>"
+        << "<servicedir>" << (home / "services").string() << "</servicedir>"
+        << "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+        << "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+    fixtures::Environment busEnvironment = environment();
+    busEnvironment["QZGFX_TEST_PORTAL_ANSWER"] = answer;
+    bus_ = std::make_unique<ChildProcess>(
+        Command{"/usr/bin/dbus-daemon",
+                {"--config-file=" + (home / "session.conf").string(), "--nofork", "--print-address=1"},
+                home,
+                busEnvironment,
+                {{1, home / "bus.txt"}, {2, home / "bus-errors.txt"}}});
+    const auto deadline = std::chrono::steady_clock::now() + kWindowLimit;
+    std::string address;
+    while (std::chrono::steady_clock::now() < deadline && !address.ends_with('\n')) {
+      std::this_thread::sleep_for(kStep);
+      address = readText(home / "bus.txt");
+    }
+    if (!address.ends_with('\n')) return {};
+    address.pop_back();
+    return {{"DBUS_SESSION_BUS_ADDRESS", address}};
+  }
+
   std::string chooserLog() const { return readText(home / "chooser.log"); }
   std::string remembered() const { return readText(home / "config/qzgfx/game-folder"); }
 
@@ -180,6 +216,7 @@ class DesktopStart : public ::testing::Test {
   GameFolder work_;
   GameFolder home_;
   std::unique_ptr<VirtualDisplay> display_;
+  std::unique_ptr<ChildProcess> bus_;
 };
 
 TEST_F(DesktopStart, TheMenuEntryOffersThePickerAndTheGameChosenOpensAndIsOfferedFirstNextTime) {
@@ -239,6 +276,42 @@ TEST_F(DesktopStart, TheDesktopsOwnChooserIsAskedWithTheFolderChosenLastTime) {
   EXPECT_EQ(cancelled->exitStatus(kExitLimit), 0);
   EXPECT_EQ(readText(home / "err.txt"), "");
   EXPECT_EQ(remembered(), (home / "games/demo").string() + "\n");
+}
+
+TEST_F(DesktopStart, ThePortalsChooserIsAskedFirstWhereTheSessionHasOne) {
+  if (!std::filesystem::exists("/usr/bin/dbus-daemon")) GTEST_SKIP() << "no dbus-daemon";
+  std::filesystem::create_directories(home / "config/qzgfx");
+  std::ofstream(home / "config/qzgfx/game-folder") << (home / "games/other").string() << "\n";
+  installZenity("", 1);
+  // The folder's name as a URI must spell it: a space and a non-ASCII letter.
+  const std::filesystem::path chosen = home / "games/d\xc3\xa9mo 2";
+  std::filesystem::rename(home / "games/demo", chosen);
+  const fixtures::Environment portal = startPortal(chosen.string());
+  ASSERT_FALSE(portal.empty()) << readText(home / "bus-errors.txt");
+  const auto run = start({"--choose-game"}, {}, portal);
+  const auto viewer = windowShowing(*run, demoStartScreen(chosen));
+  ASSERT_TRUE(viewer) << readText(home / "err.txt") << chooserLog();
+  ASSERT_TRUE(press(*viewer, {{"key", "Escape"}}));
+  EXPECT_EQ(run->exitStatus(kExitLimit), 0);
+  EXPECT_EQ(chooserLog(),
+            "portal\nQZGFX: choose the game's folder (the one that holds STATIC)\ndirectory=True\n"
+            "current_folder=b'" +
+                (home / "games/other").string() + "\\x00'\nend\n");
+  EXPECT_EQ(remembered(), chosen.string() + "\n");
+}
+
+TEST_F(DesktopStart, CancelInThePortalsChooserEndsTheProgramWithNothingToSay) {
+  if (!std::filesystem::exists("/usr/bin/dbus-daemon")) GTEST_SKIP() << "no dbus-daemon";
+  installZenity("", 1);
+  const fixtures::Environment portal = startPortal("cancel");
+  ASSERT_FALSE(portal.empty()) << readText(home / "bus-errors.txt");
+  const auto run = start({"--choose-game"}, {}, portal);
+  EXPECT_EQ(run->exitStatus(kExitLimit), 0);
+  EXPECT_EQ(readText(home / "err.txt"), "");
+  EXPECT_EQ(chooserLog(),
+            "portal\nQZGFX: choose the game's folder (the one that holds STATIC)\ndirectory=True\n"
+            "current_folder=b''\nend\n");
+  EXPECT_FALSE(std::filesystem::exists(home / "config/qzgfx/game-folder"));
 }
 
 // The lines of the start-up's failure exit.

@@ -11,6 +11,7 @@
 
 #include "common/utf8_paths.h"
 #include "platform/sdl/game_choice.h"
+#include "platform/sdl/portal_chooser.h"
 
 namespace qzgfx {
 namespace {
@@ -90,6 +91,8 @@ std::filesystem::path settingsFolder() {
 }
 
 DesktopChooser chooseOnDesktop(const std::filesystem::path& offered) {
+  const DesktopChooser portal = chooseInPortal(kTitle, offered);
+  if (portal.choice != DesktopChoice::NoChooser) return portal;
   const std::vector<std::vector<std::string>> choosers =
       onKde() ? std::vector{kdialog(offered), zenity(offered)} : std::vector{zenity(offered), kdialog(offered)};
   for (const std::vector<std::string>& chooser : choosers) {

@@ -26,7 +26,8 @@ struct DesktopChooser {
 };
 
 // The desktop's own folder chooser, opened at the folder offered (empty for
-// none): kdialog first on KDE and zenity first elsewhere, each where it is
+// none): the XDG desktop portal's where the session's bus has one, else
+// kdialog first on KDE and zenity first elsewhere, each where it is
 // installed, run as a program of its own with fixed arguments. NoChooser
 // where none can be run (and on Windows, which has none of them).
 DesktopChooser chooseOnDesktop(const std::filesystem::path& offered);
