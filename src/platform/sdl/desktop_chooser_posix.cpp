@@ -91,7 +91,7 @@ std::filesystem::path settingsFolder() {
 }
 
 DesktopChooser chooseOnDesktop(const std::filesystem::path& offered) {
-  const DesktopChooser portal = chooseInPortal(kTitle, offered);
+  DesktopChooser portal = chooseInPortal(kTitle, offered);
   if (portal.choice != DesktopChoice::NoChooser) return portal;
   const std::vector<std::vector<std::string>> choosers =
       onKde() ? std::vector{kdialog(offered), zenity(offered)} : std::vector{zenity(offered), kdialog(offered)};
