@@ -36,6 +36,14 @@ using fixtures::WindowId;
 constexpr auto kWindowLimit = 20s;
 constexpr auto kExitLimit = 20s;
 constexpr auto kStep = 50ms;
+#if defined(__SANITIZE_ADDRESS__)
+// The libraries behind a real window keep memory to the end (D-Bus's where
+// the session has no bus), which the leak check cannot tell from the
+// program's own; that is checked with SDL's dummy drivers.
+constexpr const char* kSanitizerOptions = "detect_leaks=0";
+#else
+constexpr const char* kSanitizerOptions = "";
+#endif
 
 // The command of the desktop's menu entry, as the desktop runs it given no
 // file: its Exec line without the field codes, the viewer built here in
@@ -90,7 +98,8 @@ class DesktopStart : public ::testing::Test {
                                   {"PATH", (home / "bin").string()},
                                   {"QZGFX_TEST_LOG", (home / "chooser.log").string()},
                                   {"SDL_VIDEODRIVER", "x11"},
-                                  {"SDL_AUDIODRIVER", "dummy"}});
+                                  {"SDL_AUDIODRIVER", "dummy"},
+                                  {"ASAN_OPTIONS", kSanitizerOptions}});
   }
 
   std::unique_ptr<ChildProcess> start(const std::vector<std::string>& arguments,
