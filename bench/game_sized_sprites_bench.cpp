@@ -10,40 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "game_sized_archive.h"
 #include "libpng_alone.h"
 #include "sprites.h"
 #include "sprites/ordered_jobs.h"
-#include "support/game_folder.h"
-#include "support/sprite_art.h"
 
 namespace qzgfx {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kGameShapes = 1999;
 // The goal: within 2.8/N of libpng's time on N cores, counting at most 8.
 constexpr double kGoalTimesCores = 2.8;
 constexpr int kMostCoresCounted = 8;
 
-// The archive, written once for all the benchmarks, with the pictures libpng encodes.
-struct GameSizedArchive {
-  GameSizedArchive() {
-    game.writePalette(fixtures::testPalette());
-    game.writeArchive("QZSHAPES.FLX", fixtures::gameSizedShapes(kGameShapes, 1999));
-    pictures = bench::archivePictures(game.path() / "STATIC/QZSHAPES.FLX");
-    colours = bench::pngColours(fixtures::testPalette());
-  }
-
-  fixtures::GameFolder game;
-  std::vector<bench::IndexedPicture> pictures;
-  std::array<png_color, kPaletteEntries> colours{};
-};
-
-const GameSizedArchive& gameSizedArchive() {
-  static const GameSizedArchive archive;
-  return archive;
-}
+using bench::GameSizedArchive;
+using bench::gameSizedArchive;
 
 // A new folder for each run's output: below the temporary folder, or in
 // /dev/shm, a file system in memory, which shows what making the files costs.

@@ -33,7 +33,8 @@ std::size_t encodeRows(int width, int height, int colourType, const std::uint8_t
                PNG_FILTER_TYPE_DEFAULT);
   setUp(png, info);
   png_write_info(png, info);
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * (colourType == PNG_COLOR_TYPE_RGB ? 3 : 1);
+  const int bytesPerPixel = colourType == PNG_COLOR_TYPE_RGB ? 3 : colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 1;
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * bytesPerPixel;
   for (int y = 0; y < height; ++y) png_write_row(png, rows + y * rowBytes);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -91,6 +92,10 @@ std::size_t encodeWithLibpng(const IndexedPicture& picture, const std::array<png
 
 std::size_t encodeRgbWithLibpng(const std::vector<std::uint8_t>& pixels, int width, int height) {
   return encodeRows(width, height, PNG_COLOR_TYPE_RGB, pixels.data(), [](png_structp, png_infop) {});
+}
+
+std::size_t encodeRgbaWithLibpng(const std::vector<std::uint8_t>& pixels, int width, int height) {
+  return encodeRows(width, height, PNG_COLOR_TYPE_RGB_ALPHA, pixels.data(), [](png_structp, png_infop) {});
 }
 
 void measureExportAgainstLibpng(benchmark::State& state, const std::vector<std::string>& exportArguments,

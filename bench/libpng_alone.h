@@ -35,6 +35,8 @@ std::size_t encodeWithLibpng(const IndexedPicture& picture, const std::array<png
 // compression, as the contact sheet was written as one picture. Returns the
 // file's size.
 std::size_t encodeRgbWithLibpng(const std::vector<std::uint8_t>& pixels, int width, int height);
+// The same on an 8-bit RGBA picture, as an atlas's page.
+std::size_t encodeRgbaWithLibpng(const std::vector<std::uint8_t>& pixels, int width, int height);
 
 // Runs qzgfx-sprites with exportArguments once an iteration, taking away
 // output after each, and right after it encodes the same pictures with

@@ -22,13 +22,14 @@ set_target_properties(minizip PROPERTIES IMPORTED_LOCATION ${QZGFX_MINIZIP_LIBRA
 target_include_directories(minizip INTERFACE ${QZGFX_MINIZIP_INCLUDE_DIR})
 target_link_libraries(minizip INTERFACE ZLIB::ZLIB)
 
-# Only the two libraries' own folders of the host's headers, never the host's
-# C library headers beside them.
+# Only the three libraries' own folders of the host's headers (CLI11,
+# nlohmann-json and stb, whose rectangle packer the atlas uses), never the
+# host's C library headers beside them.
 set(QZGFX_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${QZGFX_HOST_HEADERS})
-foreach(folder CLI nlohmann)
+foreach(folder CLI nlohmann stb)
   if(NOT EXISTS /usr/include/${folder})
-    message(FATAL_ERROR "/usr/include/${folder} not found: scripts/install-deps installs libcli11-dev and nlohmann-json3-dev")
+    message(FATAL_ERROR "/usr/include/${folder} not found: scripts/install-deps installs libcli11-dev, nlohmann-json3-dev and libstb-dev")
   endif()
   file(CREATE_LINK /usr/include/${folder} ${QZGFX_HOST_HEADERS}/${folder} SYMBOLIC)
 endforeach()
@@ -36,6 +37,8 @@ add_library(CLI11::CLI11 INTERFACE IMPORTED)
 target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${QZGFX_HOST_HEADERS})
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${QZGFX_HOST_HEADERS})
+add_library(stb INTERFACE IMPORTED)
+target_include_directories(stb SYSTEM INTERFACE ${QZGFX_HOST_HEADERS})
 
 if(QZGFX_BUILD_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

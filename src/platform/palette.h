@@ -17,6 +17,18 @@ constexpr std::uint8_t widenComponent(std::uint8_t component) {
   return static_cast<std::uint8_t>(((component & 0x3F) * 255 + 31) / 63);
 }
 
+// The 6-bit component that widens to the 8-bit value, or to the nearest
+// value where none does (the lower of two as near).
+constexpr std::uint8_t narrowComponent(std::uint8_t value) {
+  std::uint8_t nearest = 0;
+  for (int component = 1; component <= 0x3F; ++component) {
+    const int distance = widenComponent(static_cast<std::uint8_t>(component)) - value;
+    const int nearestDistance = widenComponent(nearest) - value;
+    if (distance * distance < nearestDistance * nearestDistance) nearest = static_cast<std::uint8_t>(component);
+  }
+  return nearest;
+}
+
 struct RgbColour {
   std::uint8_t red = 0;
   std::uint8_t green = 0;

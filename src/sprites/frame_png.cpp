@@ -88,17 +88,17 @@ class ColourMap {
 // shows the game's colour of its index, else the game palette's entry of
 // each colour.
 template <typename ColourAt>
-std::optional<FrameImage> pictureOf(const PngImage& png, ColourAt colourAt, const std::vector<std::uint8_t>* indices,
+std::optional<FrameImage> pictureOf(int width, int height, ColourAt colourAt, const std::vector<std::uint8_t>* indices,
                                     const Colours& colours, std::string& problem, std::vector<std::string>& choices,
                                     NearestColours* nearest) {
-  const std::size_t pixelCount = static_cast<std::size_t>(png.width) * png.height;
+  const std::size_t pixelCount = static_cast<std::size_t>(width) * height;
   bool exact = indices != nullptr;
   for (std::size_t pixel = 0; pixel < pixelCount && exact; ++pixel) {
     const std::optional<PixelColour> shown = colourAt(pixel);
     if (!shown) return std::nullopt;
     exact = shown->gap || shown->colour == colours[(*indices)[pixel]];
   }
-  FrameImage picture(png.width, png.height);
+  FrameImage picture(width, height);
   ColourMap map(colours);
   for (std::size_t pixel = 0; pixel < pixelCount; ++pixel) {
     const std::optional<PixelColour> shown = colourAt(pixel);
@@ -115,8 +115,7 @@ std::optional<FrameImage> pictureOf(const PngImage& png, ColourAt colourAt, cons
     }
     if (!entry) {
       problem = "the colour " + colourName(shown->colour) +
-                at(static_cast<int>(pixel % png.width), static_cast<int>(pixel / png.width)) +
-                " is not in the game palette";
+                at(static_cast<int>(pixel % width), static_cast<int>(pixel / width)) + " is not in the game palette";
       return std::nullopt;
     }
     picture.pixels[pixel] = *entry;
@@ -190,18 +189,28 @@ std::optional<FrameImage> framePicture(const PngImage& png, const Palette& palet
       }
       return PixelColour{alpha == kClear, png.palette[index]};
     };
-    return pictureOf(png, colourAt, &indices, colours, problem, choices, nearest);
+    return pictureOf(png.width, png.height, colourAt, &indices, colours, problem, choices, nearest);
   }
+  const std::optional<std::vector<std::uint8_t>> indices = chunkIndices(png);
+  return pictureOfColours(png.width, png.height, png.pixels, indices ? &*indices : nullptr, palette, problem, choices,
+                          nearest);
+}
+
+std::optional<FrameImage> pictureOfColours(int width, int height, std::span<const std::uint8_t> rgba,
+                                           const std::vector<std::uint8_t>* indices, const Palette& palette,
+                                           std::string& problem, std::vector<std::string>& choices,
+                                           NearestColours* nearest) {
+  const auto colours = widenedPalette(palette);
   auto colourAt = [&](std::size_t pixel) -> std::optional<PixelColour> {
-    const std::uint8_t* rgba = png.pixels.data() + 4 * pixel;
-    if (rgba[3] != kClear && rgba[3] != kOpaque) {
-      problem = "the pixel" + where(pixel) + " is partly transparent";
+    const std::uint8_t* shown = rgba.data() + 4 * pixel;
+    if (shown[3] != kClear && shown[3] != kOpaque) {
+      problem =
+          "the pixel" + at(static_cast<int>(pixel % width), static_cast<int>(pixel / width)) + " is partly transparent";
       return std::nullopt;
     }
-    return PixelColour{rgba[3] == kClear, RgbColour{rgba[0], rgba[1], rgba[2]}};
+    return PixelColour{shown[3] == kClear, RgbColour{shown[0], shown[1], shown[2]}};
   };
-  const std::optional<std::vector<std::uint8_t>> indices = chunkIndices(png);
-  return pictureOf(png, colourAt, indices ? &*indices : nullptr, colours, problem, choices, nearest);
+  return pictureOf(width, height, colourAt, indices, colours, problem, choices, nearest);
 }
 
 }  // namespace qzgfx::sprites

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,14 @@ FramePng framePng(const FrameImage& picture, const Palette& palette);
 // and is refused otherwise. On failure says why in problem.
 std::optional<FrameImage> framePicture(const PngImage& png, const Palette& palette, std::string& problem,
                                        std::vector<std::string>& choices, NearestColours* nearest = nullptr);
+
+// The frame picture of pixels of 8-bit RGBA that an editor shows, the
+// wholly transparent ones gaps, the same way: the given palette indices
+// where every pixel shows the game's colour of its index, or else the game
+// palette's entry of each colour, or nearest's for one it lacks.
+std::optional<FrameImage> pictureOfColours(int width, int height, std::span<const std::uint8_t> rgba,
+                                           const std::vector<std::uint8_t>* indices, const Palette& palette,
+                                           std::string& problem, std::vector<std::string>& choices,
+                                           NearestColours* nearest = nullptr);
 
 }  // namespace qzgfx::sprites

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <unordered_map>
 
@@ -14,6 +13,7 @@
 #include "platform/input_file.h"
 #include "platform/output_file.h"
 #include "sprites/archive_damage.h"
+#include "sprites/entry_canvas.h"
 #include "sprites/export_output.h"
 #include "sprites/frame_capture.h"
 #include "sprites/game_sources.h"
@@ -24,10 +24,8 @@ namespace {
 
 // The viewer's background colour, which gaps are shown in where no index is free.
 constexpr int kBackgroundIndex = 255;
-// No side of a GIF is larger, and no animation holds more pixels: frames
-// spread further by damaged offsets are left out.
-constexpr int kLargestGifSide = 65535;
-constexpr std::int64_t kLargestAnimationPixels = std::int64_t{1} << 24;
+// A GIF's frames are shown for hundredths of a second.
+constexpr int kHundredths = 100;
 
 struct SourceArchive {
   std::string name;
@@ -38,15 +36,9 @@ struct SourceArchive {
   int sharing = 0;
 };
 
-struct AnimationFrame {
-  FrameHeader header;
-  RowStartTable rows;
-  bool drawn = false;  // false for a compression the viewer does not draw
-};
-
 struct AnimationWork {
   int entry = 0;
-  std::vector<AnimationFrame> frames;
+  std::vector<EntryFrame> frames;
   std::filesystem::path file;
 };
 
@@ -57,30 +49,6 @@ struct AnimationDone {
   bool written = false;
   bool notWritten = false;
 };
-
-struct Rectangle {
-  int left = 0;
-  int top = 0;
-  int right = 0;  // one past
-  int bottom = 0;
-  bool empty() const { return right <= left || bottom <= top; }
-};
-
-// A frame's picture and where it stands, from the origin.
-struct PlacedPicture {
-  FramePicture picture;
-  Rectangle place;
-};
-
-PlacedPicture placed(InputFile& archive, const AnimationFrame& frame) {
-  if (!frame.drawn) return {};
-  PlacedPicture placed{captureFrame(archive, frame.header, frame.rows), {}};
-  const FrameImage& image = placed.picture.image;
-  const int left = placed.picture.left - frame.header.xOffset;
-  const int top = -frame.header.yOffset;
-  placed.place = {left, top, left + image.width, top + image.height};
-  return placed;
-}
 
 std::string animationName(int entry) {
   char name[16];
@@ -114,12 +82,7 @@ class ArchiveAnimations {
     Workers workers(request_.jobs,
                     [this, &reader](InputFile& file) { openForWorker(file, reader.file(), source_.opened.fileName); });
     for (const int entry : source_.animated) {
-      AnimationWork work{entry, {}, folder_ / animationName(entry)};
-      const int frames = reader.loadShape(entry);
-      for (int frame = 0; frame < frames; ++frame) {
-        const bool drawn = reader.loadFrame(frame) == FrameHeaderRead::Read;
-        work.frames.push_back({reader.header(), reader.rows(), drawn});
-      }
+      AnimationWork work{entry, entryFrames(reader, entry), folder_ / animationName(entry)};
       while (workers.full())
         if (!take(workers)) return false;
       workers.add([this, work = std::move(work)](InputFile& archive) { return animate(archive, work); });
@@ -129,7 +92,9 @@ class ArchiveAnimations {
     std::string line = source_.opened.fileName + ": " + std::to_string(written_) +
                        " animations of the entries with more than one frame written to " + utf8Name(folder_);
     if (source_.sharing > 0)
-      line += " (" + std::to_string(source_.sharing) + " more entries share the shape, and so the animation, of one)";
+      line += " (" + std::to_string(source_.sharing) +
+              (source_.sharing == 1 ? " more entry shares" : " more entries share") +
+              " the shape, and so the animation, of one)";
     if (source_.opened.damaged) line += "; the archive is damaged (" + findDamage(reader).summary() + ")";
     progress_.report(line);
     return true;
@@ -153,40 +118,27 @@ class ArchiveAnimations {
   // and the colours they leave free, then again to write them.
   AnimationDone animate(InputFile& archive, const AnimationWork& work) const {
     AnimationDone done;
-    Rectangle canvas{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    PictureIndices indices;
-    std::vector<Rectangle> places;
-    for (const AnimationFrame& frame : work.frames) {
-      const PlacedPicture picture = placed(archive, frame);
-      places.push_back(picture.place);
-      indices.add(picture.picture.image);
-      if (picture.place.empty()) continue;
-      canvas = {std::min(canvas.left, picture.place.left), std::min(canvas.top, picture.place.top),
-                std::max(canvas.right, picture.place.right), std::max(canvas.bottom, picture.place.bottom)};
-    }
+    EntryCanvas entryCanvas;
+    for (const EntryFrame& frame : work.frames) entryCanvas.add(placedPicture(archive, frame));
+    const Rectangle& canvas = entryCanvas.bounds();
     if (canvas.empty()) {
       done.notes.push_back("warning: " + entryName(work.entry) + ": its frames draw nothing; no animation");
       return done;
     }
-    const std::int64_t width = std::int64_t{canvas.right - canvas.left} * request_.scale;
-    const std::int64_t height = std::int64_t{canvas.bottom - canvas.top} * request_.scale;
-    if (width > kLargestGifSide || height > kLargestGifSide || width * height > kLargestAnimationPixels) {
+    const std::int64_t width = std::int64_t{canvas.width()} * request_.scale;
+    const std::int64_t height = std::int64_t{canvas.height()} * request_.scale;
+    if (!canvasFits(width, height)) {
       done.notes.push_back("warning: " + entryName(work.entry) + ": its frames spread over " + std::to_string(width) +
                            "x" + std::to_string(height) + " pixels, more than an animation holds; left out");
       return done;
     }
-    bool gaps = indices.gaps;
-    for (const Rectangle& place : places) {
-      gaps = gaps || place.left != canvas.left || place.top != canvas.top || place.right != canvas.right ||
-             place.bottom != canvas.bottom;
-    }
-    const std::optional<int> unused = indices.firstUnused();
+    const std::optional<int> unused = entryCanvas.indices().firstUnused();
     std::optional<int> transparent;
     int gapIndex = kBackgroundIndex;
-    if (gaps && unused) {
+    if (entryCanvas.gaps() && unused) {
       gapIndex = *unused;
       transparent = gapIndex;
-    } else if (gaps) {
+    } else if (entryCanvas.gaps()) {
       done.notes.push_back("warning: " + entryName(work.entry) +
                            " uses all 256 colours, leaving none to stand for its gaps: they are shown in colour " +
                            std::to_string(kBackgroundIndex) + ", the viewer's background");
@@ -199,8 +151,8 @@ class ArchiveAnimations {
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
     const int scale = request_.scale;
     for (std::size_t frame = 0; frame < work.frames.size(); ++frame) {
-      writer.beginFrame(delayOf(frame), transparent);
-      const PlacedPicture picture = placed(archive, work.frames[frame]);
+      writer.beginFrame(frameDuration(frame, request_.framesPerSecond, kHundredths), transparent);
+      const PlacedPicture picture = placedPicture(archive, work.frames[frame]);
       const FrameImage& image = picture.picture.image;
       for (int y = canvas.top; y < canvas.bottom; ++y) {
         std::fill(row.begin(), row.end(), static_cast<std::uint8_t>(gapIndex));
@@ -225,14 +177,6 @@ class ArchiveAnimations {
     done.notes.push_back("cannot write " + utf8Name(file));
     done.notWritten = true;
     return done;
-  }
-
-  // Frames at the asked rate, as near as a GIF's hundredths of a second come:
-  // each frame ends at its own time rounded, so that the errors do not add up.
-  int delayOf(std::size_t frame) const {
-    const double hundredths = 100.0 / request_.framesPerSecond;
-    return static_cast<int>(std::lround(hundredths * static_cast<double>(frame + 1)) -
-                            std::lround(hundredths * static_cast<double>(frame)));
   }
 
   SourceArchive& source_;

@@ -15,6 +15,8 @@
 #include "platform/input_file.h"
 #include "platform/output_file.h"
 #include "sprites/archive_damage.h"
+#include "sprites/aseprite_export.h"
+#include "sprites/entry_canvas.h"
 #include "sprites/export_output.h"
 #include "sprites/frame_capture.h"
 #include "sprites/frame_png.h"
@@ -165,12 +167,11 @@ class ArchiveExport {
                     [this](InputFile& file) { openForWorker(file, reader_.file(), source_.opened.fileName); });
     for (int entry = range.first; entry <= last; ++entry) {
       if (reader_.isEmpty(entry)) continue;
-      if (!readEntry(entry, workers)) return false;
-      listReadyEntries(manifest);
+      if (!readEntry(entry, workers) || !listReadyEntries(manifest)) return false;
     }
     while (!workers.empty())
       if (!takeRecords(workers)) return false;
-    listReadyEntries(manifest);
+    if (!listReadyEntries(manifest)) return false;
     writeText(manifest, manifestClosing(summary, entriesListed_ > 0));
     if (!output_.commit(manifest)) return output_.cannotWrite(manifestPath);
     std::string line = source_.opened.fileName + ": " + std::to_string(framesWithPictures_) +
@@ -205,7 +206,7 @@ class ArchiveExport {
 
   // Reads an entry's frame headers, and gives the records not met before to the workers.
   bool readEntry(int entry, Workers& workers) {
-    PendingEntry pending{{entry, {}, {}}, {}, {}, 0};
+    PendingEntry pending{{entry, {}, {}, {}}, {}, {}, 0};
     const auto [shape, isNew] = shapes_.try_emplace(reader_.entryStart(entry), entry);
     if (!isNew) pending.listed.sameShapeAs = shape->second;
     std::vector<RecordWork> work;
@@ -276,8 +277,8 @@ class ArchiveExport {
   }
 
   // Lists, in entry order, each entry whose records are all done, with what
-  // is to be said of its frames.
-  void listReadyEntries(OutputFile& manifest) {
+  // is to be said of its frames; false where its Aseprite file could not be written.
+  bool listReadyEntries(OutputFile& manifest) {
     while (!pending_.empty() && pending_.front().recordsNeeded <= records_.size()) {
       PendingEntry& pending = pending_.front();
       ManifestEntry& listed = pending.listed;
@@ -302,10 +303,31 @@ class ArchiveExport {
                   << ": an import of it would not draw it as the archive does: " << *written.notCarried << '\n';
         }
       }
+      if (request_.withAseprite && !listed.sameShapeAs && !listed.frames.empty() && !writeAsepriteFile(listed))
+        return false;
       writeText(manifest, manifestEntry(listed, entriesListed_++ == 0));
       progress_.entryDone();
       pending_.pop_front();
     }
+    return true;
+  }
+
+  // The entry's frames as an Aseprite file too, which the manifest names for
+  // an import to read in place of the pictures.
+  bool writeAsepriteFile(ManifestEntry& listed) {
+    const std::vector<EntryFrame> frames = entryFrames(reader_, listed.entry);
+    char name[40];
+    std::snprintf(name, sizeof name, "%s/%04d", source_.name.c_str(), listed.entry);
+    const EntryAseprite made =
+        entryAseprite(reader_.file(), frames, sameRecords(reader_), palette_, request_.framesPerSecond, name);
+    if (made.notMade)
+      errors_ << "qzgfx-sprites: warning: " << archivePath(source_.name) << " entry " << listed.entry << ": "
+              << *made.notMade << '\n';
+    if (made.file.empty()) return true;
+    const std::filesystem::path path = pictureFolder_ / asepriteName(listed.entry);
+    if (!output_.write(path, made.file)) return output_.cannotWrite(path);
+    listed.aseprite = source_.name + "/" + asepriteName(listed.entry);
+    return true;
   }
 
   std::string frameName(int entry, int frame) const {

@@ -21,6 +21,10 @@ struct ExportRequest {
   bool force = false;
   // The threads that decode, encode and write the pictures.
   int jobs = 1;
+  // Each entry's frames as an Aseprite file beside their pictures too,
+  // named in the manifest, at so many frames a second.
+  bool withAseprite = false;
+  double framesPerSecond = 8;
 };
 
 // Whether the range, if one is given, names an entry of an archive (its

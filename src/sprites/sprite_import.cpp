@@ -14,6 +14,7 @@
 #include "common/utf8_paths.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
+#include "sprites/aseprite_import.h"
 #include "sprites/frame_png.h"
 #include "sprites/frame_storage.h"
 #include "sprites/game_archive_copy.h"
@@ -232,6 +233,15 @@ int importSprites(const ImportRequest& request, Progress& progress, std::ostream
   std::vector<bool> withFrames(static_cast<std::size_t>(entryCount));
   std::vector<std::pair<int, int>> sharing;
   progress.start(summary->listedEntries);
+  const auto addShape = [&](int entry, const std::vector<std::uint8_t>& shape) {
+    if (archive.size() + shape.size() > kLargestArchiveBytes) {
+      errors << "qzgfx-sprites: the archive would be larger than 2 GiB\n";
+      return false;
+    }
+    archive.addShape(static_cast<std::size_t>(entry), shape);
+    withFrames[entry] = true;
+    return true;
+  };
   // Each shape is built and checked as soon as it is read, so that memory
   // holds the archive and one frame's picture, whatever the manifest claims.
   const bool read = manifest.readEntries(
@@ -240,6 +250,11 @@ int importSprites(const ImportRequest& request, Progress& progress, std::ostream
         if (entry.sameShapeAs) {
           sharing.emplace_back(entry.entry, *entry.sameShapeAs);
           return true;
+        }
+        if (entry.aseprite) {
+          const auto shape =
+              asepriteShape(manifestPath.parent_path(), entry, summary->palette, utf8Name(manifestPath), errors);
+          return shape && addShape(entry.entry, *shape);
         }
         ShapeRecordBuilder shape(entry.frames.size());
         std::unordered_map<std::string, std::size_t> framesSeen;
@@ -257,13 +272,7 @@ int importSprites(const ImportRequest& request, Progress& progress, std::ostream
             return false;
           }
         }
-        if (archive.size() + shape.bytes().size() > kLargestArchiveBytes) {
-          errors << "qzgfx-sprites: the archive would be larger than 2 GiB\n";
-          return false;
-        }
-        archive.addShape(static_cast<std::size_t>(entry.entry), shape.bytes());
-        withFrames[entry.entry] = true;
-        return true;
+        return addShape(entry.entry, shape.bytes());
       },
       [&](const std::string& note) { importer.warn(utf8Name(manifestPath), note); }, problem);
   if (!read) {

@@ -306,8 +306,17 @@ class EntryReader {
       if (*shared == read.entry) return fail(problem_, where, "an entry cannot share its own shape");
       if (entry.contains("frames"))
         return fail(problem_, where, "an entry has \"frames\" of its own or \"sameShapeAs\", not both");
+      if (entry.contains("aseprite"))
+        return fail(problem_, where, "an entry has an \"aseprite\" file of its own or \"sameShapeAs\", not both");
       read.sameShapeAs = static_cast<int>(*shared);
       return read;
+    }
+    if (entry.contains("aseprite")) {
+      if (!entry["aseprite"].is_string() || entry["aseprite"].get<std::string>().empty())
+        return fail(problem_, where, "\"aseprite\" must name an Aseprite file");
+      read.aseprite = entry["aseprite"].get<std::string>();
+      // The file gives the frames; a list beside it gives what else each has.
+      if (!entry.contains("frames")) return read;
     }
     if (!entry.contains("frames") || !entry["frames"].is_array())
       return fail(problem_, where, "\"frames\" must be a list of frames");
@@ -415,6 +424,7 @@ std::string manifestEntry(const ManifestEntry& entry, bool first) {
   if (entry.sameShapeAs) {
     object["sameShapeAs"] = *entry.sameShapeAs;
   } else {
+    if (entry.aseprite) object["aseprite"] = *entry.aseprite;
     OrderedJson frames = OrderedJson::array();
     for (std::size_t frame = 0; frame < entry.frames.size(); ++frame)
       frames.push_back(frameJson(entry.frames[frame], static_cast<int>(frame)));

@@ -47,6 +47,9 @@ struct ManifestEntry {
   std::vector<ManifestFrame> frames;
   // The entry whose shape this one shares, in place of frames of its own.
   std::optional<int> sameShapeAs;
+  // The Aseprite file, relative to the manifest, whose frames stand in for
+  // the frames' pictures and offsets; frames then gives what else each has.
+  std::optional<std::string> aseprite;
 };
 
 // The entries first to last, both counted: all of them unless told otherwise.

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"Sprites",
                  kSprites,
                  {"--help"},
-                 {"Commands:", "  import                build an archive from an export's manifest and PNGs"}},
+                 {"Commands:", "  import                build an archive from an export's manifest and its PNGs"}},
         HelpCase{"SpritesImport",
                  kSprites,
                  {"import", "--help"},

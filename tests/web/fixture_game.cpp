@@ -5,22 +5,52 @@
 
 #include "archive/archive_writer.h"
 #include "platform/output_file.h"
+#include "support/damaged_archives.h"
 #include "support/game_folder.h"
 #include "support/sprite_art.h"
 #include "tools/sprites/odd_archive.h"
 
-// qzgfx-web-fixture DIR [--many-sprites]: a small game folder of the tests'
-// own making for the page's tests, named in the mixed case of a copied CD:
-// DIR/static with qzpal.pal, QzShapes.Flx (every kind of frame, empty
-// entries between; or, with --many-sprites, 150 shapes of sprites, whose
-// contact sheet takes several pages), qzgumps.flx (the odd archive, whose
-// last frames end the viewer with its compression message) and QZFONTS.FLX.
+namespace {
+
+// A game folder for each of the tests' damaged archives, DIR/NAME/STATIC,
+// the archive as its shapes, in its own palette.
+int writeDamagedGames(const std::filesystem::path& folder) {
+  using namespace qzgfx;
+  using namespace qzgfx::fixtures;
+  for (const DamagedArchive& damaged : damagedArchives()) {
+    const std::filesystem::path game = folder / damaged.name / "STATIC";
+    std::error_code error;
+    std::filesystem::create_directories(game, error);
+    const bool written =
+        writeWholeFile(game / "QZPAL.PAL", buildPaletteFile(damaged.palette), StreamTarget::Refused) &&
+        writeWholeFile(game / "QZSHAPES.FLX", damaged.bytes, StreamTarget::Refused) &&
+        writeWholeFile(game / "QZGUMPS.FLX", buildArchive({countingShape(2, 60)}).bytes, StreamTarget::Refused) &&
+        writeWholeFile(game / "QZFONTS.FLX", buildArchive({countingShape(3, 100)}).bytes, StreamTarget::Refused);
+    if (!written) {
+      std::cerr << "qzgfx-web-fixture: cannot write " << game.string() << '\n';
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+// qzgfx-web-fixture DIR [--many-sprites | --damaged]: a small game folder of
+// the tests' own making for the page's tests, named in the mixed case of a
+// copied CD: DIR/static with qzpal.pal, QzShapes.Flx (every kind of frame,
+// empty entries between; or, with --many-sprites, 150 shapes of sprites,
+// whose contact sheet takes several pages), qzgumps.flx (the odd archive,
+// whose last frames end the viewer with its compression message) and
+// QZFONTS.FLX. With --damaged, a game folder for each of the tests' damaged
+// archives instead, DIR/NAME.
 int main(int argc, char** argv) {
   using namespace qzgfx;
   using namespace qzgfx::fixtures;
+  if (argc == 3 && std::string(argv[2]) == "--damaged") return writeDamagedGames(argv[1]);
   const bool manySprites = argc == 3 && std::string(argv[2]) == "--many-sprites";
   if (argc != 2 && !manySprites) {
-    std::cerr << "usage: qzgfx-web-fixture DIR [--many-sprites]\n";
+    std::cerr << "usage: qzgfx-web-fixture DIR [--many-sprites | --damaged]\n";
     return 2;
   }
   const std::filesystem::path folder = std::filesystem::path(argv[1]) / "static";
