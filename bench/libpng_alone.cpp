@@ -6,6 +6,7 @@
 #include <set>
 
 #include "archive/archive_reader.h"
+#include "file_floor.h"
 #include "sprites.h"
 #include "sprites/frame_capture.h"
 
@@ -90,8 +91,11 @@ std::size_t encodeWithLibpng(const IndexedPicture& picture, const std::array<png
                     });
 }
 
-std::size_t encodeRgbWithLibpng(const std::vector<std::uint8_t>& pixels, int width, int height) {
-  return encodeRows(width, height, PNG_COLOR_TYPE_RGB, pixels.data(), [](png_structp, png_infop) {});
+std::size_t encodeRgbWithLibpng(const std::vector<std::uint8_t>& pixels, int width, int height,
+                                RgbFiltering filtering) {
+  return encodeRows(width, height, PNG_COLOR_TYPE_RGB, pixels.data(), [filtering](png_structp png, png_infop) {
+    if (filtering == RgbFiltering::None) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  });
 }
 
 std::size_t encodeRgbaWithLibpng(const std::vector<std::uint8_t>& pixels, int width, int height) {
@@ -100,10 +104,15 @@ std::size_t encodeRgbaWithLibpng(const std::vector<std::uint8_t>& pixels, int wi
 
 void measureExportAgainstLibpng(benchmark::State& state, const std::vector<std::string>& exportArguments,
                                 const std::filesystem::path& output, const std::vector<IndexedPicture>& pictures,
-                                const std::array<png_color, kPaletteEntries>& colours) {
+                                const std::array<png_color, kPaletteEntries>& colours, int floorThreads) {
   using Clock = std::chrono::steady_clock;
   Clock::duration exporting{};
   Clock::duration encoding{};
+  double floorSeconds = 0;
+  std::size_t exportBytes = 0;
+  std::size_t libpngBytes = 0;
+  std::vector<WrittenFile> written;
+  const std::filesystem::path floorOutput = output.string() + "-floor";
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     const int status = runSprites(exportArguments, std::cerr);
@@ -112,20 +121,41 @@ void measureExportAgainstLibpng(benchmark::State& state, const std::vector<std::
       state.SkipWithError("the export failed");
       break;
     }
-    std::size_t bytes = 0;
-    for (const IndexedPicture& picture : pictures) bytes += encodeWithLibpng(picture, colours);
-    benchmark::DoNotOptimize(bytes);
+    libpngBytes = 0;
+    for (const IndexedPicture& picture : pictures) libpngBytes += encodeWithLibpng(picture, colours);
     exporting += exported - start;
     encoding += Clock::now() - exported;
     state.SetIterationTime(std::chrono::duration<double>(exported - start).count());
+    if (written.empty()) {
+      written = filesBelow(output);
+      exportBytes = 0;
+      for (const WrittenFile& file : written)
+        if (file.relative.extension() == ".png") exportBytes += file.bytes.size();
+    }
     std::filesystem::remove_all(output);
+    if (floorThreads > 0) {
+      const double seconds = makeFiles(floorOutput, written, floorThreads);
+      std::filesystem::remove_all(floorOutput);
+      if (seconds < 0) {
+        state.SkipWithError("the files could not be made");
+        break;
+      }
+      floorSeconds += seconds;
+    }
   }
   const double iterations = static_cast<double>(state.iterations());
+  const double exportSeconds = std::chrono::duration<double>(exporting).count();
   state.counters["frames"] = static_cast<double>(pictures.size());
-  state.counters["export_ms"] = std::chrono::duration<double, std::milli>(exporting).count() / iterations;
+  state.counters["export_ms"] = 1000 * exportSeconds / iterations;
   state.counters["libpng_ms"] = std::chrono::duration<double, std::milli>(encoding).count() / iterations;
-  state.counters["export_to_libpng"] =
-      std::chrono::duration<double>(exporting).count() / std::chrono::duration<double>(encoding).count();
+  state.counters["export_to_libpng"] = exportSeconds / std::chrono::duration<double>(encoding).count();
+  state.counters["png_MB"] = static_cast<double>(exportBytes) / 1e6;
+  state.counters["libpng_MB"] = static_cast<double>(libpngBytes) / 1e6;
+  state.counters["bytes_to_libpng"] = static_cast<double>(exportBytes) / static_cast<double>(libpngBytes);
+  if (floorThreads > 0) {
+    state.counters["floor_ms"] = 1000 * floorSeconds / iterations;
+    state.counters["export_to_floor"] = exportSeconds / floorSeconds;
+  }
 }
 
 }  // namespace qzgfx::bench

@@ -1,6 +1,7 @@
 #include "image/png_files.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -60,7 +61,7 @@ int colourType(PngPixels pixels) {
 }  // namespace
 
 PngWriter::PngWriter(int width, int height, PngPixels pixels, const std::array<RgbColour, kPaletteEntries>* palette,
-                     std::optional<int> transparentIndex) {
+                     std::optional<int> transparentIndex, int paletteEntries) {
   png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, keepFailure, ignoreWarning);
   info_ = png_ != nullptr ? png_create_info_struct(png_) : nullptr;
   if (info_ == nullptr || setjmp(png_jmpbuf(png_))) {
@@ -70,12 +71,19 @@ PngWriter::PngWriter(int width, int height, PngPixels pixels, const std::array<R
   png_set_write_fn(png_, &file_, appendToFile, nullptr);
   png_set_IHDR(png_, info_, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colourType(pixels),
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (pixels == PngPixels::Indexed) {
+    png_set_compression_strategy(png_, Z_RLE);
+    // Both filters from the start, as libpng keeps the row above only for a filter that needs it.
+    png_set_filter(png_, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_UP);
+    previousRow_.emplace();
+  }
   if (pixels == PngPixels::Indexed && palette != nullptr) {
     std::array<png_color, kPaletteEntries> colours{};
     std::transform(palette->begin(), palette->end(), colours.begin(), [](const RgbColour& colour) {
       return png_color{colour.red, colour.green, colour.blue};
     });
-    png_set_PLTE(png_, info_, colours.data(), kPaletteEntries);
+    const int entries = std::clamp(std::max(paletteEntries, transparentIndex.value_or(0) + 1), 1, kPaletteEntries);
+    png_set_PLTE(png_, info_, colours.data(), entries);
     if (transparentIndex) {
       // Entries past the tRNS chunk's end are opaque, so it ends at the transparent one.
       std::array<png_byte, kPaletteEntries> alpha{};
@@ -132,6 +140,14 @@ void PngWriter::writeRow(std::span<const std::uint8_t> row) {
   if (setjmp(png_jmpbuf(png_))) {
     failed_ = true;
     return;
+  }
+  if (previousRow_) {
+    // The first row is left to libpng, which finds none better than no filter there.
+    if (!previousRow_->empty()) {
+      const bool repeated = std::equal(row.begin(), row.end(), previousRow_->begin(), previousRow_->end());
+      png_set_filter(png_, PNG_FILTER_TYPE_BASE, repeated ? PNG_FILTER_UP : PNG_FILTER_NONE);
+    }
+    previousRow_->assign(row.begin(), row.end());
   }
   png_write_row(png_, row.data());
 }

@@ -27,12 +27,18 @@ struct PngChunk {
 };
 
 // Writes a PNG into memory one row at a time, so that an image is never held
-// whole. Indexed images carry the given palette, with the one transparent
-// entry, if any, marked in a tRNS chunk.
+// whole. Indexed images carry the first paletteEntries colours of the given
+// palette (a picture needs no more than its highest index), with the one
+// transparent entry, if any, marked in a tRNS chunk. Their rows are
+// compressed as runs of one index, which for pictures of a palette's
+// indices costs a fraction of zlib's full search for little more bytes: so
+// they go unfiltered, but for a row that repeats the one above, which goes
+// as its difference from it, a run of zeros, as such a search would have
+// found it.
 class PngWriter {
  public:
   PngWriter(int width, int height, PngPixels pixels, const std::array<RgbColour, kPaletteEntries>* palette = nullptr,
-            std::optional<int> transparentIndex = std::nullopt);
+            std::optional<int> transparentIndex = std::nullopt, int paletteEntries = kPaletteEntries);
   PngWriter(const PngWriter&) = delete;
   PngWriter& operator=(const PngWriter&) = delete;
   ~PngWriter();
@@ -54,6 +60,8 @@ class PngWriter {
   png_struct_def* png_ = nullptr;
   png_info_def* info_ = nullptr;
   std::vector<std::uint8_t> file_;
+  // The row before, for an indexed image, whose repeated rows are told apart.
+  std::optional<std::vector<std::uint8_t>> previousRow_;
   bool failed_ = false;
   bool infoWritten_ = false;
 };

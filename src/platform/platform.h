@@ -32,9 +32,12 @@ class Platform {
   // shows more than the screen: a file it has saved, by the name it was
   // written under (relative to the current folder, as typed), once the file
   // is complete; and the archive it now shows, by its name in the game's
-  // folder ("QZSHAPES"), once it has opened it and found images in it.
+  // folder ("QZSHAPES"), once it has opened it and found images in it; and
+  // the frame it now shows of that archive, each time it has drawn one
+  // (not those a batch run draws, which end with the frame shown before).
   virtual void fileSaved(const std::filesystem::path& path) = 0;
   virtual void archiveShown(std::string_view archiveName) = 0;
+  virtual void frameShown(int entryIndex, int frameIndex) = 0;
 
  private:
   Display display_;

@@ -72,41 +72,109 @@ struct Page {
   int entriesEnded = 0;
 };
 
-// One row of frames of a page, in 8-bit RGB.
+// A colour as a page holds it: its RGB, and its entry in the page's palette
+// where the page has one.
+struct PageColour {
+  RgbColour rgb;
+  std::uint8_t entry = 0;
+};
+
+// The colours a page is drawn in. A page that shows no more colours than a
+// PNG's palette holds, as most do, is written as indices into a palette of
+// them: a third of the bytes of RGB to compress, which the run-length
+// compression of indices takes in a fraction of the time. Others are RGB.
+class PageColours {
+ public:
+  PageColours(const PictureIndices& used, const Colours& colours) {
+    background_ = add(kBackground);
+    label_ = add(kLabelColour);
+    for (int side = 0; side < 2; ++side) {
+      light_[side] = add(kLightChecker[side]);
+      dark_[side] = add(kDarkChecker[side]);
+    }
+    for (int index = 0; index < kPaletteEntries; ++index)
+      if (used.used[index]) entries_[index] = add(colours[index]);
+    indexed_ = palette_.size() <= kPaletteEntries;
+  }
+
+  bool indexed() const { return indexed_; }
+  int entryCount() const { return static_cast<int>(std::min<std::size_t>(palette_.size(), kPaletteEntries)); }
+  // The palette, where the page is indexed.
+  std::array<RgbColour, kPaletteEntries> palette() const {
+    std::array<RgbColour, kPaletteEntries> palette{};
+    std::copy_n(palette_.begin(), entryCount(), palette.begin());
+    return palette;
+  }
+
+  const PageColour& background() const { return background_; }
+  const PageColour& label() const { return label_; }
+  const PageColour& checker(bool dark, int square) const { return dark ? dark_[square] : light_[square]; }
+  // The colour of a game palette entry that the page uses.
+  const PageColour& entry(int index) const { return entries_[index]; }
+
+ private:
+  // A colour met twice, as a game palette may hold one, takes one entry.
+  PageColour add(const RgbColour& colour) {
+    const auto [known, isNew] = entryOf_.try_emplace(colour.red << 16 | colour.green << 8 | colour.blue,
+                                                     static_cast<std::uint8_t>(palette_.size()));
+    if (isNew) palette_.push_back(colour);
+    return {colour, known->second};
+  }
+
+  std::vector<RgbColour> palette_;
+  std::unordered_map<std::uint32_t, std::uint8_t> entryOf_;
+  bool indexed_ = false;
+  PageColour background_;
+  PageColour label_;
+  std::array<PageColour, 2> light_;
+  std::array<PageColour, 2> dark_;
+  std::array<PageColour, kPaletteEntries> entries_;
+};
+
+// One row of frames of a page, in its palette's indices or in 8-bit RGB.
 class ShelfPicture {
  public:
-  ShelfPicture(int width, int height) : width_(width), pixels_(3 * static_cast<std::size_t>(width) * height) {
-    for (std::size_t at = 0; at < pixels_.size(); at += 3) put(at, kBackground);
+  ShelfPicture(int width, int height, const PageColours& colours)
+      : width_(width),
+        pixelBytes_(colours.indexed() ? 1 : 3),
+        pixels_(pixelBytes_ * static_cast<std::size_t>(width) * height) {
+    for (std::size_t at = 0; at < pixels_.size(); at += pixelBytes_) put(at, colours.background());
   }
 
-  void fill(int x, int y, int size, const RgbColour& colour) {
+  void fill(int x, int y, int size, const PageColour& colour) {
     for (int row = y; row < y + size; ++row)
       for (int column = x; column < x + size; ++column)
-        put(3 * (static_cast<std::size_t>(row) * width_ + column), colour);
+        put(pixelBytes_ * (static_cast<std::size_t>(row) * width_ + column), colour);
   }
 
-  void drawText(int left, int top, std::string_view text) {
+  void drawText(int left, int top, std::string_view text, const PageColour& colour) {
     for (std::size_t at = 0; at < text.size(); ++at) {
       const Glyph& glyph = kGlyphSet.glyphs[static_cast<std::uint8_t>(text[at])];
       for (int row = 0; row < kCellSize; ++row)
         for (int column = 0; column < kCellSize; ++column)
           if ((glyph[row] & (0x80 >> column)) != 0)
-            fill(left + static_cast<int>(at) * kCellSize + column, top + row, 1, kLabelColour);
+            fill(left + static_cast<int>(at) * kCellSize + column, top + row, 1, colour);
     }
   }
 
   std::span<const std::uint8_t> row(int y) const {
-    return {pixels_.data() + 3 * static_cast<std::size_t>(y) * width_, 3 * static_cast<std::size_t>(width_)};
+    const std::size_t rowBytes = pixelBytes_ * static_cast<std::size_t>(width_);
+    return {pixels_.data() + rowBytes * y, rowBytes};
   }
 
  private:
-  void put(std::size_t at, const RgbColour& colour) {
-    pixels_[at] = colour.red;
-    pixels_[at + 1] = colour.green;
-    pixels_[at + 2] = colour.blue;
+  void put(std::size_t at, const PageColour& colour) {
+    if (pixelBytes_ == 1) {
+      pixels_[at] = colour.entry;
+      return;
+    }
+    pixels_[at] = colour.rgb.red;
+    pixels_[at + 1] = colour.rgb.green;
+    pixels_[at + 2] = colour.rgb.blue;
   }
 
   int width_;
+  std::size_t pixelBytes_;
   std::vector<std::uint8_t> pixels_;
 };
 
@@ -114,8 +182,8 @@ int difference(const RgbColour& a, const RgbColour& b) {
   return std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
 }
 
-// The squares that the frame's pixels stand further apart from.
-const Checker& checkerFor(const FrameImage& frame, const Colours& colours) {
+// Whether the frame's pixels stand further apart from the dark squares than from the light ones.
+bool onDarkSquares(const FrameImage& frame, const Colours& colours) {
   std::array<int, kPaletteEntries> uses{};
   for (const int pixel : frame.pixels)
     if (pixel != FrameImage::kTransparent) ++uses[pixel];
@@ -126,7 +194,7 @@ const Checker& checkerFor(const FrameImage& frame, const Colours& colours) {
              std::min(difference(colours[index], checker[0]), difference(colours[index], checker[1]));
     return sum;
   };
-  return apart(kDarkChecker) > apart(kLightChecker) ? kDarkChecker : kLightChecker;
+  return apart(kDarkChecker) > apart(kLightChecker);
 }
 
 // One cell for each frame record that draws anything, in entry order, a
@@ -225,42 +293,59 @@ std::filesystem::path pageName(const std::filesystem::path& output, std::size_t 
   return output.parent_path() / pathFromUtf8(utf8Name(output.stem()) + number + utf8Name(output.extension()));
 }
 
+// The frame of a cell as the sheet shows it: its own rectangle.
+FramePicture cellPicture(const Cell& cell, ArchiveReader& reader, int& loadedEntry) {
+  if (cell.entry != loadedEntry) {
+    reader.loadShape(cell.entry);
+    loadedEntry = cell.entry;
+  }
+  reader.loadFrame(cell.frame);
+  return captureFrame(reader.file(), reader.header(), reader.rows());
+}
+
+// The colours of the frames on a page.
+PageColours coloursOfPage(const Page& page, ArchiveReader& reader, const Colours& colours) {
+  PictureIndices used;
+  int loadedEntry = -1;
+  for (const Shelf& shelf : page.shelves)
+    for (const Cell& cell : shelf.cells) used.add(cellPicture(cell, reader, loadedEntry).image);
+  return PageColours(used, colours);
+}
+
 // loadedEntry is the entry whose frame table the reader holds, carried from shelf to shelf.
-void drawShelf(const Shelf& shelf, int scale, ArchiveReader& reader, const Colours& colours, ShelfPicture& picture,
-               int& loadedEntry) {
+void drawShelf(const Shelf& shelf, int scale, ArchiveReader& reader, const Colours& colours,
+               const PageColours& pageColours, ShelfPicture& picture, int& loadedEntry) {
   for (const Cell& cell : shelf.cells) {
-    if (cell.entry != loadedEntry) {
-      reader.loadShape(cell.entry);
-      loadedEntry = cell.entry;
-    }
-    reader.loadFrame(cell.frame);
-    // The sheet shows the frame's own rectangle.
-    const FramePicture drawn = captureFrame(reader.file(), reader.header(), reader.rows());
+    const FramePicture drawn = cellPicture(cell, reader, loadedEntry);
     const FrameImage& frame = drawn.image;
-    const Checker& checker = checkerFor(frame, colours);
+    const bool dark = onDarkSquares(frame, colours);
     for (int y = 0; y < frame.height; ++y) {
       for (int x = 0; x < cell.columns; ++x) {
         const int pixel = frame.at(x - drawn.left, y);
-        const RgbColour& colour =
-            pixel == FrameImage::kTransparent ? checker[(x / kCheckerSize + y / kCheckerSize) % 2] : colours[pixel];
+        const PageColour& colour = pixel == FrameImage::kTransparent
+                                       ? pageColours.checker(dark, (x / kCheckerSize + y / kCheckerSize) % 2)
+                                       : pageColours.entry(pixel);
         picture.fill(cell.left + x * scale, y * scale, scale, colour);
       }
     }
-    picture.drawText(cell.left, frame.height * scale + kLabelGap, cell.label);
+    picture.drawText(cell.left, frame.height * scale + kLabelGap, cell.label, pageColours.label());
   }
 }
 
 // A page as a PNG, drawn a row of frames at a time.
 std::vector<std::uint8_t> pagePng(const Page& page, int scale, ArchiveReader& reader, const Colours& colours) {
-  PngWriter writer(page.width, page.height, PngPixels::Rgb);
-  writer.useFlatFiltering();
-  const ShelfPicture margin(page.width, kMargin);
+  const PageColours pageColours = coloursOfPage(page, reader, colours);
+  const std::array<RgbColour, kPaletteEntries> palette = pageColours.palette();
+  PngWriter writer(page.width, page.height, pageColours.indexed() ? PngPixels::Indexed : PngPixels::Rgb, &palette,
+                   std::nullopt, pageColours.entryCount());
+  if (!pageColours.indexed()) writer.useFlatFiltering();
+  const ShelfPicture margin(page.width, kMargin, pageColours);
   for (int y = 0; y < kMargin; ++y) writer.writeRow(margin.row(y));
   int loadedEntry = -1;
   for (std::size_t at = 0; at < page.shelves.size(); ++at) {
     const int below = at + 1 == page.shelves.size() ? kMargin : kCellGap;
-    ShelfPicture picture(page.width, page.shelves[at].height + below);
-    drawShelf(page.shelves[at], scale, reader, colours, picture, loadedEntry);
+    ShelfPicture picture(page.width, page.shelves[at].height + below, pageColours);
+    drawShelf(page.shelves[at], scale, reader, colours, pageColours, picture, loadedEntry);
     for (int y = 0; y < page.shelves[at].height + below; ++y) writer.writeRow(picture.row(y));
   }
   return writer.finish();

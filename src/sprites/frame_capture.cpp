@@ -27,6 +27,12 @@ std::optional<int> PictureIndices::firstUnused() const {
   return static_cast<int>(unused - used.begin());
 }
 
+int PictureIndices::entriesNeeded(std::optional<int> gapIndex) const {
+  const auto highest = std::find(used.rbegin(), used.rend(), true);
+  const int usedEntries = static_cast<int>(used.rend() - highest);
+  return std::max(usedEntries, gapIndex ? *gapIndex + 1 : 0);
+}
+
 FramePicture captureFrame(InputFile& archive, const FrameHeader& header, const RowStartTable& rows) {
   const int width = std::max<int>(header.width, 0);
   const int height = drawnRows(header, rows);

@@ -35,6 +35,9 @@ struct PictureIndices {
   void add(const FrameImage& picture);
   // The lowest index no picture uses, if there is one.
   std::optional<int> firstUnused() const;
+  // How many palette entries a file of the pictures needs: up to the
+  // highest index used, and the one for the gaps.
+  int entriesNeeded(std::optional<int> gapIndex) const;
 };
 
 }  // namespace qzgfx::sprites

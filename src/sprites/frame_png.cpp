@@ -154,7 +154,8 @@ FramePng framePng(const FrameImage& picture, const Palette& palette) {
     return {writer.finish(), PictureFormat::Rgba};
   }
   const std::optional<int> transparent = indicesUsed.gaps ? unused : std::nullopt;
-  PngWriter writer(picture.width, picture.height, PngPixels::Indexed, &colours, transparent);
+  PngWriter writer(picture.width, picture.height, PngPixels::Indexed, &colours, transparent,
+                   indicesUsed.entriesNeeded(transparent));
   std::vector<std::uint8_t> row(width);
   for (int y = 0; y < picture.height; ++y) {
     std::transform(picture.pixels.begin() + y * width, picture.pixels.begin() + (y + 1) * width, row.begin(),

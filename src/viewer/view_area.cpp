@@ -57,7 +57,9 @@ Step DrawFrame(Viewer& viewer) {
   // A batch run keeps its progress text on the status rows.
   if (!state.batch.running()) drawStatusLine(viewer);
   archive.drawFrame(shown.frameLeft, shown.frameTop, display);
-  return state.batch.running() ? Step::BatchStep : Step::AwaitKey;
+  if (state.batch.running()) return Step::BatchStep;
+  viewer.platform.frameShown(shown.entryIndex, shown.frameIndex);
+  return Step::AwaitKey;
 }
 
 void drawStatusLine(Viewer& viewer) {

@@ -98,6 +98,16 @@ TEST_F(BatchExportTest, TheBackEndHearsOfEachFileOfTheRunInTurn) {
   EXPECT_EQ(run.platform->savedFiles(), (std::vector<std::filesystem::path>{"PIC00.BMP", "PIC01.BMP", "PIC02.BMP"}));
 }
 
+// The frames a batch run draws to write them are not the frames the user
+// is shown: the back end hears of the one shown before and after the run.
+TEST_F(BatchExportTest, TheBackEndHearsOfEachFrameShownButNotOfThoseTheRunDraws) {
+  const auto run = runViewerIn(folder, joined({kThreeTags, batchSavingAs("PIC")}));
+  const std::vector<std::pair<int, int>> stepped{{1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {1, 0}, {1, 1}};
+  std::vector<std::pair<int, int>> expected = stepped;
+  expected.emplace_back(1, 1);
+  EXPECT_EQ(run.platform->framesShown(), expected);
+}
+
 TEST_F(BatchExportTest, TheRunLoadsAShapeOnlyWhenTheEntryChanges) {
   const CycleTrace trace = traceCycle(folder, joined({kThreeTags, batchSavingAs("PIC"), pressing({keys::up})}));
   // From the pass that read V to the next one.

@@ -36,30 +36,34 @@ int writeDamagedGames(const std::filesystem::path& folder) {
 
 }  // namespace
 
-// qzgfx-web-fixture DIR [--many-sprites | --damaged]: a small game folder of
-// the tests' own making for the page's tests, named in the mixed case of a
-// copied CD: DIR/static with qzpal.pal, QzShapes.Flx (every kind of frame,
-// empty entries between; or, with --many-sprites, 150 shapes of sprites,
-// whose contact sheet takes several pages), qzgumps.flx (the odd archive,
-// whose last frames end the viewer with its compression message) and
-// QZFONTS.FLX. With --damaged, a game folder for each of the tests' damaged
-// archives instead, DIR/NAME.
+// qzgfx-web-fixture DIR [--many-sprites | --game-sized | --damaged]: a
+// small game folder of the tests' own making for the page's tests, named in
+// the mixed case of a copied CD: DIR/static with qzpal.pal, QzShapes.Flx
+// (every kind of frame, empty entries between; or, with --many-sprites, 150
+// shapes of sprites, whose contact sheet takes several pages; or, with
+// --game-sized, the 1,999 shapes of the benchmarks' archive of a real game's
+// size), qzgumps.flx (the odd archive, whose last frames end the viewer with
+// its compression message) and QZFONTS.FLX. With --damaged, a game folder
+// for each of the tests' damaged archives instead, DIR/NAME.
 int main(int argc, char** argv) {
   using namespace qzgfx;
   using namespace qzgfx::fixtures;
-  if (argc == 3 && std::string(argv[2]) == "--damaged") return writeDamagedGames(argv[1]);
-  const bool manySprites = argc == 3 && std::string(argv[2]) == "--many-sprites";
-  if (argc != 2 && !manySprites) {
-    std::cerr << "usage: qzgfx-web-fixture DIR [--many-sprites | --damaged]\n";
+  const std::string size = argc == 3 ? argv[2] : "";
+  if (size == "--damaged") return writeDamagedGames(argv[1]);
+  const bool manySprites = size == "--many-sprites";
+  const bool gameSized = size == "--game-sized";
+  if (argc != 2 && !manySprites && !gameSized) {
+    std::cerr << "usage: qzgfx-web-fixture DIR [--many-sprites | --game-sized | --damaged]\n";
     return 2;
   }
   const std::filesystem::path folder = std::filesystem::path(argv[1]) / "static";
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   const std::vector<EncodedEntry> shapes =
-      manySprites ? gameSizedShapes(150, 5)
-                  : std::vector<EncodedEntry>{std::nullopt, everyKindOfFrame(), countingShape(5, 40), std::nullopt,
-                                              everyKindOfFrame()};
+      gameSized     ? gameSizedShapes(1999, 1999)
+      : manySprites ? gameSizedShapes(150, 5)
+                    : std::vector<EncodedEntry>{std::nullopt, everyKindOfFrame(), countingShape(5, 40), std::nullopt,
+                                                everyKindOfFrame()};
   const bool written =
       writeWholeFile(folder / "qzpal.pal", buildPaletteFile(testPalette()), StreamTarget::Refused) &&
       writeWholeFile(folder / "QzShapes.Flx", buildArchive(shapes).bytes, StreamTarget::Refused) &&

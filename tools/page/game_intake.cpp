@@ -40,15 +40,20 @@ bool holdsStaticFiles(const std::filesystem::path& folder) {
   return false;
 }
 
+// The game's names of its files, palette first.
+std::vector<std::string> gameFileNames() {
+  std::vector<std::string> gameNames{std::string(kPaletteGameName)};
+  for (const GameArchive& archive : kGameArchives) gameNames.push_back(archivePath(archive));
+  return gameNames;
+}
+
 }  // namespace
 
 std::vector<GivenGameFile> gameFilesGiven(const std::filesystem::path& folder) {
   const std::filesystem::path files = filesFolder(folder);
   const bool gameFolder = holdsStaticFiles(files);
-  std::vector<std::string> gameNames{std::string(kPaletteGameName)};
-  for (const GameArchive& archive : kGameArchives) gameNames.push_back(archivePath(archive));
   std::vector<GivenGameFile> found;
-  for (const std::string& gameName : gameNames) {
+  for (const std::string& gameName : gameFileNames()) {
     const auto path = findGameFile(gameFolder ? std::string_view(gameName) : withoutFolder(gameName), files);
     if (!path) continue;
     const std::filesystem::path below = path->lexically_relative(files);
@@ -56,6 +61,22 @@ std::vector<GivenGameFile> gameFilesGiven(const std::filesystem::path& folder) {
         {path->lexically_relative(folder), gameFolder ? below : std::filesystem::path(kStaticFolder) / below});
   }
   return found;
+}
+
+std::vector<std::string> gameFilesThere(const std::filesystem::path& gameFolder) {
+  std::vector<std::string> there;
+  for (const std::string& gameName : gameFileNames()) {
+    if (findGameFile(gameName, gameFolder)) there.push_back(gameName);
+  }
+  return there;
+}
+
+std::vector<std::string> archivesThere(const std::filesystem::path& gameFolder) {
+  std::vector<std::string> there;
+  for (const GameArchive& archive : kGameArchives) {
+    if (findGameFile(archivePath(archive), gameFolder)) there.emplace_back(archive.name);
+  }
+  return there;
 }
 
 }  // namespace qzgfx::buttons

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace qzgfx::buttons {
@@ -20,5 +21,11 @@ struct GivenGameFile {
 // goes where the viewer finds it: where it lay in the game's folder, or
 // else into STATIC. Nothing else of what was given is read.
 std::vector<GivenGameFile> gameFilesGiven(const std::filesystem::path& folder);
+
+// The game's files that the game's folder holds, as the viewer finds them,
+// by the game's names for them ("STATIC\QZPAL.PAL"), palette first.
+std::vector<std::string> gameFilesThere(const std::filesystem::path& gameFolder);
+// The archives among them, by their names ("QZSHAPES").
+std::vector<std::string> archivesThere(const std::filesystem::path& gameFolder);
 
 }  // namespace qzgfx::buttons

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -10,9 +11,9 @@
 #include "common/text_case.h"
 #include "demo/demo_data.h"
 #include "game_intake.h"
+#include "page_messages.h"
 #include "platform/input_file.h"
 #include "sprites/contact_sheet.h"
-#include "sprites/game_sources.h"
 #include "sprites/progress.h"
 #include "sprites/sprite_export.h"
 #include "zip_folder.h"
@@ -55,14 +56,20 @@ const char* placeGameFiles(const char* folder) {
 
 int writeDemo(const char* folder) { return writeDemoGameFolder(folder, std::cerr) ? 0 : 1; }
 
-int exportSprites(const char* gameFolder, const char* zipPath) {
+int exportSprites(const char* gameFolder, const char* zipPath, bool withAseprite) {
   removeExport();
-  sprites::Progress progress(std::cerr, true);
-  const sprites::ExportRequest request{
-      gameFolder, sprites::archivesNamed(sprites::kAllArchives), {}, kExportFolder / "sprites"};
-  // A frame that an import would not bring back exactly is told on standard
-  // error; the rest of the export is still worth its zip.
-  const int status = sprites::exportSprites(request, progress, std::cerr);
+  std::ostringstream errors;
+  sprites::Progress progress(errors, true);
+  sprites::ExportRequest request{gameFolder, archivesThere(gameFolder), {}, kExportFolder / "sprites"};
+  request.withAseprite = withAseprite;
+  // A frame that an import would not bring back exactly is told; the rest
+  // of the export is still worth its zip.
+  const int status = sprites::exportSprites(request, progress, errors);
+  tellPage(errors.str(), {std::string(gameFolder) + "/", kExportFolder.string() + "/"});
+  for (const GameArchive& archive : kGameArchives) {
+    if (std::find(request.archives.begin(), request.archives.end(), archive.name) == request.archives.end())
+      std::cerr << "The game has no " << archivePath(archive) << ": the zip holds its other archives.\n";
+  }
   const bool done = (status == 0 || status == sprites::kSomeFramesNotCarried) && zipped(kExportFolder, zipPath);
   removeExport();
   return done ? 0 : 1;
@@ -76,8 +83,11 @@ int writeContactSheet(const char* gameFolder, const char* archiveName, const cha
     std::cerr << "No archive is called " << archiveName << '\n';
     return 1;
   }
-  sprites::Progress progress(std::cerr, true);
-  return sprites::writeContactSheet({gameFolder, std::string(archive->name), pngPath}, progress, std::cerr);
+  std::ostringstream errors;
+  sprites::Progress progress(errors, true);
+  const int status = sprites::writeContactSheet({gameFolder, std::string(archive->name), pngPath}, progress, errors);
+  tellPage(errors.str(), {std::string(gameFolder) + "/"});
+  return status;
 }
 
 int zipSavedFiles(const char* folder, const char* zipPath) { return zipped(folder, zipPath) ? 0 : 1; }
@@ -103,9 +113,11 @@ EMSCRIPTEN_KEEPALIVE const char* qzgfxPlaceGameFiles(const char* folder) {
 
 EMSCRIPTEN_KEEPALIVE int qzgfxWriteDemo(const char* folder) { return qzgfx::buttons::writeDemo(folder); }
 
-// What `qzgfx-sprites export --archive all` writes, as sprites/... in one zip.
-EMSCRIPTEN_KEEPALIVE int qzgfxExportSprites(const char* gameFolder, const char* zipPath) {
-  return qzgfx::buttons::exportSprites(gameFolder, zipPath);
+// What `qzgfx-sprites export --archive all` writes (with --with-aseprite,
+// where withAseprite is not 0), as sprites/... in one zip, of the archives
+// the game has.
+EMSCRIPTEN_KEEPALIVE int qzgfxExportSprites(const char* gameFolder, const char* zipPath, int withAseprite) {
+  return qzgfx::buttons::exportSprites(gameFolder, zipPath, withAseprite != 0);
 }
 
 // The contact sheet of the archive whose file has this base name, in any case.

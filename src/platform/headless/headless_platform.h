@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/headless/key_script.h"
@@ -24,15 +25,18 @@ class HeadlessPlatform : public Platform {
   void ringBell() override;
   void fileSaved(const std::filesystem::path& path) override { savedFiles_.push_back(path); }
   void archiveShown(std::string_view archiveName) override { archivesShown_.emplace_back(archiveName); }
+  void frameShown(int entryIndex, int frameIndex) override { framesShown_.emplace_back(entryIndex, frameIndex); }
 
   // One line per sound: "FREQUENCY TICKS", or "bell".
   const std::vector<std::string>& soundLog() const { return soundLog_; }
   bool keysRanOut() const { return screenAtRunOut_.has_value(); }
   // The screen when the keys ran out, or the screen as it is if they never did.
   const Display& finalScreen() const { return screenAtRunOut_ ? *screenAtRunOut_ : display(); }
-  // What the viewer told of the files it saved and the archives it showed, in turn.
+  // What the viewer told of the files it saved and the archives and frames
+  // (entry, frame) it showed, in turn.
   const std::vector<std::filesystem::path>& savedFiles() const { return savedFiles_; }
   const std::vector<std::string>& archivesShown() const { return archivesShown_; }
+  const std::vector<std::pair<int, int>>& framesShown() const { return framesShown_; }
 
  private:
   KeyScript script_;
@@ -42,6 +46,7 @@ class HeadlessPlatform : public Platform {
   std::optional<Display> screenAtRunOut_;
   std::vector<std::filesystem::path> savedFiles_;
   std::vector<std::string> archivesShown_;
+  std::vector<std::pair<int, int>> framesShown_;
 };
 
 }  // namespace qzgfx

@@ -32,6 +32,7 @@ class SdlPlatform : public Platform {
   // The window shows the screen alone.
   void fileSaved(const std::filesystem::path&) override {}
   void archiveShown(std::string_view) override {}
+  void frameShown(int, int) override {}
 
  private:
   struct State;

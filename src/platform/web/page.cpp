@@ -34,6 +34,10 @@ EM_JS(void, pageFileSaved, (const char* path, const char* name), {
 
 EM_JS(void, pageArchiveShown, (const char* name), { qzgfxPage.archiveShown(UTF8ToString(name)); });
 
+EM_JS(void, pageFrameShown, (const char* name, int entryIndex, int frameIndex), {
+  qzgfxPage.frameShown(UTF8ToString(name), entryIndex, frameIndex);
+});
+
 // clang-format on
 
 // Longer than any key name the browser gives.
@@ -64,5 +68,9 @@ void fileSaved(const std::filesystem::path& path, const std::string& name) {
 }
 
 void archiveShown(std::string_view archiveName) { pageArchiveShown(std::string(archiveName).c_str()); }
+
+void frameShown(std::string_view archiveName, int entryIndex, int frameIndex) {
+  pageFrameShown(std::string(archiveName).c_str(), entryIndex, frameIndex);
+}
 
 }  // namespace qzgfx::web::page

@@ -30,5 +30,7 @@ void playTone(int frequencyHz, double seconds);
 void fileSaved(const std::filesystem::path& path, const std::string& name);
 // The archive the screen shows, by its name in the game's folder ("QZSHAPES").
 void archiveShown(std::string_view archiveName);
+// The frame the screen shows, of that archive.
+void frameShown(std::string_view archiveName, int entryIndex, int frameIndex);
 
 }  // namespace qzgfx::web::page

@@ -18,6 +18,10 @@ KeyPress WebPlatform::pollKey() {
     if (screen_.follow(display())) {
       page::showScreen(screen_.bytes());
       if (archiveToShow_) page::archiveShown(*std::exchange(archiveToShow_, std::nullopt));
+      if (frameToShow_) {
+        const auto [entryIndex, frameIndex] = *std::exchange(frameToShow_, std::nullopt);
+        page::frameShown(archiveShown_, entryIndex, frameIndex);
+      }
       page::awaitFrame();
       return nextQueuedKey().value_or(KeyPress{});
     }
@@ -35,7 +39,12 @@ void WebPlatform::fileSaved(const std::filesystem::path& path) {
   if (const auto name = savedFileName(workingFolder_, path)) page::fileSaved(workingFolder_ / *name, *name);
 }
 
-void WebPlatform::archiveShown(std::string_view archiveName) { archiveToShow_ = archiveName; }
+void WebPlatform::archiveShown(std::string_view archiveName) {
+  archiveToShow_ = archiveName;
+  archiveShown_ = archiveName;
+}
+
+void WebPlatform::frameShown(int entryIndex, int frameIndex) { frameToShow_.emplace(entryIndex, frameIndex); }
 
 // Keys the viewer has no use for (Shift on its own) are passed over.
 std::optional<KeyPress> WebPlatform::nextQueuedKey() {

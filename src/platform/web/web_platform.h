@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/web/rgba_screen.h"
@@ -28,14 +29,17 @@ class WebPlatform : public Platform {
   void ringBell() override;
   // A file saved below the working folder is handed to the page at once.
   void fileSaved(const std::filesystem::path& path) override;
-  // The page learns of the archive with the first screen that shows it.
+  // The page learns of the archive and the frame with the first screen that shows them.
   void archiveShown(std::string_view archiveName) override;
+  void frameShown(int entryIndex, int frameIndex) override;
 
  private:
   std::optional<KeyPress> nextQueuedKey();
 
   std::filesystem::path workingFolder_;
   std::optional<std::string> archiveToShow_;
+  std::string archiveShown_;
+  std::optional<std::pair<int, int>> frameToShow_;
   RgbaScreen screen_;
 };
 

@@ -144,7 +144,8 @@ TEST(ContactSheetTest, TheDemoShapesFillRowsAbout1600PixelsWide) {
   ASSERT_TRUE(picture);
   EXPECT_LE(picture->width, 1600);
   EXPECT_GE(picture->width, 1400);
-  EXPECT_FALSE(picture->indexed);
+  // The demo's frames and the sheet's own colours come to fewer than a palette holds.
+  EXPECT_TRUE(picture->indexed);
   EXPECT_NE(run.errors.find("contact sheet of " + joinedName({"STATIC", "QZSHAPES.FLX"}) + " written to sheet.png"),
             std::string::npos);
 }
@@ -258,6 +259,57 @@ TEST_F(ContactSheetPagesTest, ASheetThatCannotBeWrittenWholeLeavesNoPage) {
       << piped.errors;
   EXPECT_EQ(piped.output, "");
 }
+
+// A page is written as indices into a palette of the colours it shows where
+// they fit in one, the sheet's own six (background, labels, two pairs of
+// squares) among them, and as RGB where they do not; a colour that the game
+// palette holds twice takes one entry. Either way every frame shows its colours.
+struct PageColoursCase {
+  const char* name;
+  Palette palette;
+  int entriesUsed;
+  bool indexed;
+};
+
+class ContactSheetColoursTest : public ::testing::TestWithParam<PageColoursCase> {};
+
+TEST_P(ContactSheetColoursTest, APageOfFewerColoursThanAPaletteHoldsIsIndexedAndEveryFrameShowsItsColours) {
+  const PageColoursCase& page = GetParam();
+  GameFolder game;
+  game.writePalette(page.palette);
+  std::vector<EncodedEntry> entries;
+  FrameImage withGaps(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      if ((x + y) % 2 == 0) withGaps.at(x, y) = 0;
+  entries.emplace_back(EncodedShape{{encodeFrame(withGaps, Compression::Rle, 0, 0)}});
+  for (int entry = 1; entry < page.entriesUsed; ++entry)
+    entries.emplace_back(EncodedShape{{fixtures::solidFrame(8, 8, entry)}});
+  game.writeArchive("QZSHAPES.FLX", entries);
+  ASSERT_EQ(runSpritesIn(game.path(), {"-q", "sheet", "sheet.png"}).status, 0);
+  const auto picture = fixtures::readRgbaPicture(game.path() / "sheet.png");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->indexed, page.indexed);
+  const Sheet sheet(*picture);
+  const auto colours = widenedPalette(page.palette);
+  for (int entry = 1; entry < page.entriesUsed; ++entry) {
+    const Point square = sheet.find(colours[entry]);
+    ASSERT_GE(square.y, 0) << "entry " << entry;
+    EXPECT_TRUE(sheet.is(square.x + 7, square.y + 7, colours[entry])) << "entry " << entry;
+  }
+  const Point gapped = sheet.find(colours[0]);
+  ASSERT_GE(gapped.y, 0);
+  EXPECT_FALSE(sheet.is(gapped.x + 1, gapped.y, colours[0]));
+  EXPECT_TRUE(sheet.is(gapped.x + 1, gapped.y + 1, colours[0]));
+  EXPECT_TRUE(sheet.showsText(gapped.x, gapped.y + 8 + 2, "0:0", kLabelColour));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ContactSheetColoursTest,
+                         ::testing::Values(PageColoursCase{"AllThePaletteHolds", distinctPalette(), 250, true},
+                                           PageColoursCase{"OneMore", distinctPalette(), 251, false},
+                                           PageColoursCase{"ColoursHeldTwice", fixtures::repeatingPalette(), 256,
+                                                           true}),
+                         [](const ::testing::TestParamInfo<PageColoursCase>& info) { return info.param.name; });
 
 // A white frame stands on dark squares, a dark one on light squares, so
 // that the gaps show against either.

@@ -15,13 +15,18 @@ export function files() {
   return program.FS;
 }
 
-// Calls one of the program's functions for the page with text arguments,
-// while the viewer waits. The module's own ccall would take such a call for
-// the end of the viewer's wait.
+// Calls one of the program's functions for the page with text (and number)
+// arguments, while the viewer waits. The module's own ccall would take such
+// a call for the end of the viewer's wait.
 export function callProgram(name, ...texts) {
-  const pointers = texts.map((text) => program.allocateUTF8(text));
+  const pointers = [];
+  const values = texts.map((text) => {
+    if (typeof text === 'number') return text;
+    pointers.push(program.allocateUTF8(text));
+    return pointers[pointers.length - 1];
+  });
   try {
-    return program[`_${name}`](...pointers);
+    return program[`_${name}`](...values);
   } finally {
     for (const pointer of pointers) program._free(pointer);
   }

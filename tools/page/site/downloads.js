@@ -23,7 +23,7 @@ function download(url, name) {
   link.remove();
 }
 
-function downloadBytes(bytes, name, type) {
+export function downloadBytes(bytes, name, type) {
   const url = URL.createObjectURL(new Blob([bytes], { type }));
   download(url, name);
   setTimeout(() => URL.revokeObjectURL(url), 60000);

@@ -14,7 +14,7 @@ const LARGEST_FILE_BYTES = 1024 * 1024 * 1024;
 // the folder, STATIC in it, and its files.
 const DROP_DEPTH = 3;
 
-function removeTree(path) {
+export function removeTree(path) {
   const FS = files();
   let node;
   try {

@@ -36,10 +36,11 @@ export const keyCalls = {
   },
 };
 
-// A new run of the viewer starts with no keys waiting.
-export function startRun() {
+// A new run of the viewer starts with no keys waiting but those given.
+export function startRun(keys = []) {
   closeWanted = false;
   queued.length = 0;
+  queued.push(...keys);
 }
 
 // Asks the viewer that runs to end, as closing the window does.

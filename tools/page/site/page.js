@@ -8,6 +8,7 @@ import { connect, loaded, textFromProgram } from './bridge.js';
 import { downloadCalls, offerDownloads } from './downloads.js';
 import { GAME_FOLDER, chosenFiles, droppedFiles, layOutDemo, layOutUserFiles } from './intake.js';
 import { askToClose, keyCalls, listen, startRun } from './keys.js';
+import { gameLaidOut, offerSpriteTools, showGameState, spriteCalls, takeDrop } from './sprites.js';
 
 const SCREEN_WIDTH = 320;
 const SCREEN_HEIGHT = 200;
@@ -37,7 +38,7 @@ function setState(next, exitStatus) {
   canvas.hidden = next === 'ended';
   byId('text-screen').hidden = next !== 'ended';
   for (const id of ['open-folder', 'open-files', 'demo']) byId(id).disabled = false;
-  for (const id of ['export-sprites', 'contact-sheet']) byId(id).disabled = !gameOpen;
+  showGameState(gameOpen);
   fitScreen();
 }
 
@@ -108,11 +109,12 @@ function toggleFullScreen() {
 
 // ---- Opening a game.
 
-// Starts the viewer on the files that layOut puts into the game's folder;
-// a viewer that runs is asked to end first.
-function startGame(layOut) {
+// Starts the viewer on the files that layOut puts into the game's folder,
+// a new game (isNew) or the same again, with keys to press first; a viewer
+// that runs is asked to end first.
+function startGame(layOut, isNew = true, keys = []) {
   if (state === 'running') {
-    pendingGame = layOut;
+    pendingGame = { layOut, isNew, keys };
     askToClose();
     return;
   }
@@ -123,7 +125,8 @@ function startGame(layOut) {
   layOut().then(
     () => {
       gameOpen = true;
-      startRun();
+      gameLaidOut(isNew);
+      startRun(keys);
       firstFrameShown = false;
       setState('running');
       canvas.focus();
@@ -141,9 +144,9 @@ function gameChosen() {
   return new Promise((resolve) => {
     gameWaiter = resolve;
     if (pendingGame) {
-      const layOut = pendingGame;
+      const { layOut, isNew, keys } = pendingGame;
       pendingGame = null;
-      startGame(layOut);
+      startGame(layOut, isNew, keys);
     }
   });
 }
@@ -164,6 +167,7 @@ connect({
   showScreen,
   playTone,
   ...downloadCalls,
+  ...spriteCalls,
 }, {
   ready() {
     downloadCalls.archiveShown(textFromProgram('qzgfxFirstArchive'));
@@ -174,12 +178,14 @@ connect({
 });
 
 listen(canvas, { running, gesture: startAudio, fullScreen: toggleFullScreen });
-offerDownloads({
+const buttonWork = {
   started: () => showMessage(''),
   done: () => {
     if (running()) canvas.focus();
   },
-});
+};
+offerDownloads(buttonWork);
+offerSpriteTools({ openGame: startGame, ...buttonWork });
 
 new ResizeObserver(fitScreen).observe(byId('screen-area'));
 window.addEventListener('resize', fitScreen);
@@ -204,7 +210,7 @@ byId('demo').addEventListener('click', () => {
 
 byId('start-again').addEventListener('click', () => {
   startAudio();
-  startGame(async () => {});
+  startGame(async () => {}, false);
 });
 
 document.addEventListener('dragover', (event) => {
@@ -216,6 +222,8 @@ document.addEventListener('drop', (event) => {
   event.preventDefault();
   if (!loaded()) return;
   startAudio();
-  droppedFiles(event.dataTransfer).then((dropped) => startGame(layOutUserFiles(dropped)),
-                                        (error) => showMessage(`The dropped files cannot be read: ${error.message}`));
+  // An edited export goes to the sprite tools; anything else opens a game.
+  const dropped = droppedFiles(event.dataTransfer);
+  takeDrop(event.dataTransfer).then((taken) => (taken ? null : dropped.then((files) => startGame(layOutUserFiles(files)))))
+    .catch((error) => showMessage(`The dropped files cannot be read: ${error.message}`));
 });

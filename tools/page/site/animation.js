@@ -1,0 +1,79 @@
+// Animations as `qzgfx-sprites anim` writes them: the shown entry's, playing
+// in the sidebar, and every entry's of the game's archives as a zip of GIFs.
+
+import { callProgram, files, textFromProgram } from './bridge.js';
+import { downloadBytes } from './downloads.js';
+import { GAME_FOLDER, removeTree } from './intake.js';
+
+const ENTRY_FOLDER = '/tmp/qzgfx-entry-animation';
+const ZIP_FILE = '/tmp/qzgfx-animations.zip';
+// The animation is made once the user stops on an entry, not for each one
+// passed on the way.
+const SETTLE_MS = 120;
+const MOST_SCALE = 4;
+
+const byId = (id) => document.getElementById(id);
+let animated = '';
+let waiting = null;
+let url = null;
+
+function show(shown, gif) {
+  const figure = byId('animation');
+  const picture = byId('animation-picture');
+  if (url) URL.revokeObjectURL(url);
+  url = gif ? URL.createObjectURL(new Blob([gif], { type: 'image/gif' })) : null;
+  picture.hidden = !gif;
+  if (url) {
+    picture.src = url;
+    // As large as it fits, by whole pixels, up to four times.
+    picture.onload = () => {
+      const room = figure.parentElement.clientWidth;
+      const scale = Math.max(1, Math.min(MOST_SCALE, Math.floor(room / picture.naturalWidth)));
+      picture.style.width = `${picture.naturalWidth * scale}px`;
+    };
+  } else {
+    picture.removeAttribute('src');
+  }
+  picture.alt = gif ? `The frames of type ${shown.entry} of ${shown.archive} in turn` : '';
+  byId('animation-caption').textContent = gif
+    ? `Type ${shown.entry} of ${shown.archive}`
+    : `Type ${shown.entry} of ${shown.archive} has one frame: nothing to animate.`;
+  figure.dataset.shows = `${shown.archive} ${shown.entry}`;
+  figure.hidden = false;
+}
+
+function animate(shown) {
+  waiting = null;
+  const path = textFromProgram('qzgfxAnimateEntry', GAME_FOLDER, shown.archive, shown.entry, ENTRY_FOLDER);
+  show(shown, path ? files().readFile(path) : null);
+  removeTree(ENTRY_FOLDER);
+}
+
+// The viewer shows a frame: the animation follows once it has stayed on the
+// entry a moment, and is made again only for another entry.
+export function animateShownEntry(shown) {
+  const key = `${shown.archive} ${shown.entry}`;
+  if (key === animated) return;
+  animated = key;
+  clearTimeout(waiting);
+  waiting = setTimeout(() => animate(shown), SETTLE_MS);
+}
+
+// The game or its archives changed: the animation shown is no longer theirs.
+export function forgetAnimation() {
+  animated = '';
+  clearTimeout(waiting);
+  waiting = null;
+}
+
+// Sets up the button for the zip; started and done are called around its work.
+export function offerAnimations({ started, done }) {
+  byId('export-animations').addEventListener('click', () => {
+    started();
+    if (callProgram('qzgfxExportAnimations', GAME_FOLDER, ZIP_FILE) === 0) {
+      downloadBytes(files().readFile(ZIP_FILE), 'animations.zip', 'application/zip');
+      files().unlink(ZIP_FILE);
+    }
+    done();
+  });
+}
