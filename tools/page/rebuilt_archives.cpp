@@ -89,7 +89,8 @@ ArchiveRebuilt rebuildArchive(const std::string& archive, const std::vector<std:
   }
   std::ostringstream errors;
   sprites::Progress quiet(errors, true);
-  done.rebuilt = sprites::importSprites(manifests.front(), rebuiltFile(rebuiltFolder, archive), quiet, errors) == 0;
+  done.rebuilt = sprites::importSprites({manifests.front(), rebuiltFile(rebuiltFolder, archive), std::nullopt}, quiet,
+                                        errors) == 0;
   done.messages = pageMessages(errors.str(), {given.string() + "/", rebuiltFolder.string() + "/"});
   return done;
 }
