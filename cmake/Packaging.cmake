@@ -64,6 +64,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${QZGFX_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The menu entry's folder chooser, and the X core fonts that SDL's message
+# box draws its text in where neither chooser is there to show it.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "zenity | kdialog, xfonts-base")
 # CPack indents the lines after the first, which are the long description.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "viewer for the graphics archives of the role-playing game QZ

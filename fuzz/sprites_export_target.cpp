@@ -14,6 +14,7 @@
 #include "archive/archive_reader.h"
 #include "fuzz_target.h"
 #include "sprites.h"
+#include "sprites/archive_damage.h"
 #include "sprites/sprite_export.h"
 #include "support/damaged_archives.h"
 #include "support/decoded_archive.h"
@@ -88,12 +89,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Two jobs, so that the workers' reading of the archive is fuzzed too.
   const auto sheet = sprites(game, {"-q", "sheet", "--jobs", "2", "sheet.png"});
-  if (sheet.status != 0 && sheet.errors.find("holds no frame to show") == std::string::npos)
+  const bool sheetDrawn = sheet.status == 0 || sheet.status == qzgfx::sprites::kDamagedArchive;
+  if (!sheetDrawn && sheet.errors.find("holds no frame to show") == std::string::npos)
     fail("the sheet failed: " + sheet.errors);
   const auto exported = sprites(game, {"-q", "export", "--archive", "shapes", "--jobs", "2", "out"});
-  // Only a frame that the export says it cannot carry may keep it from coming back.
+  // Only a frame that the export says it cannot carry may keep it from
+  // coming back; a damaged archive comes back as the viewer draws it.
   if (exported.status == qzgfx::sprites::kSomeFramesNotCarried) return 0;
-  if (exported.status != 0) fail("the export failed: " + exported.errors);
+  if (exported.status == qzgfx::sprites::kDamagedArchive) {
+    if (exported.errors.find("\"notCarried\"") != std::string::npos) return 0;
+  } else if (exported.status != 0) {
+    fail("the export failed: " + exported.errors);
+  }
   const auto imported = sprites(game, {"-q", "import", "out/QZSHAPES.json", "rebuilt.FLX"});
   if (imported.status != 0) fail("the unedited export does not import: " + imported.errors);
   if (!(qzgfx::fixtures::decodeArchive(archive) == qzgfx::fixtures::decodeArchive(game.path() / "rebuilt.FLX")))

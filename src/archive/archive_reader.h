@@ -55,6 +55,7 @@ class ArchiveReader {
   void drawFrame(int left, int top, Display& display);
 
   InputFile& file() { return file_; }
+  const InputFile& file() const { return file_; }
 
  private:
   InputFile file_;

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "common/plain_help.h"
 #include "common/version.h"
 
 namespace qzgfx {
@@ -24,6 +25,7 @@ void takeNoSlashOptions(CLI::App& app) {
 std::optional<int> parseCommandLine(CLI::App& app, const std::vector<std::string>& arguments, std::ostream& output,
                                     std::ostream& errors) {
   takeNoSlashOptions(app);
+  usePlainHelp(app);
   // CLI11 takes a list of arguments last first.
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
   try {

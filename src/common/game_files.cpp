@@ -80,4 +80,13 @@ std::optional<std::filesystem::path> findGameFile(std::string_view gameName, con
   return findFrom(gameFolder, parts, 0);
 }
 
+void GameFiles::give(std::string_view gameName, std::filesystem::path path) {
+  given_.insert_or_assign(std::string(gameName), std::move(path));
+}
+
+std::optional<std::filesystem::path> GameFiles::find(std::string_view gameName) const {
+  if (const auto given = given_.find(gameName); given != given_.end()) return given->second;
+  return findGameFile(gameName);
+}
+
 }  // namespace qzgfx

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace qzgfx {
@@ -20,5 +23,20 @@ inline constexpr std::string_view kPaletteGameName = "STATIC\\QZPAL.PAL";
 // Names are never patterns.
 std::optional<std::filesystem::path> findGameFile(std::string_view gameName,
                                                   const std::filesystem::path& gameFolder = {});
+
+// The game's files as a program opens them: those given in place of the
+// game's own (qzgfx --shapes NEW.FLX), wherever they lie, and the others
+// found below the current folder. Whatever was given, the program still
+// names each file as the game does.
+class GameFiles {
+ public:
+  // The file to open in place of the game's own of that name.
+  void give(std::string_view gameName, std::filesystem::path path);
+  // The file given for the game's name, else the game's own.
+  std::optional<std::filesystem::path> find(std::string_view gameName) const;
+
+ private:
+  std::map<std::string, std::filesystem::path, std::less<>> given_;
+};
 
 }  // namespace qzgfx

@@ -9,8 +9,8 @@
 
 namespace qzgfx {
 
-int runViewer(Platform& platform) {
-  const auto viewer = std::make_unique<Viewer>(platform);
+int runViewer(Platform& platform, const GameFiles& files) {
+  const auto viewer = std::make_unique<Viewer>(platform, files);
   Step step = StartUp(*viewer);
   while (step != Step::EndSuccess && step != Step::EndFailure) step = runStep(*viewer, step);
   return step == Step::EndSuccess ? 0 : 1;

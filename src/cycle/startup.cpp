@@ -16,7 +16,7 @@ constexpr std::string_view kWhereToRun = "Make sure QZGFX.EXE is in the same dir
 
 Step StartUp(Viewer& viewer) {
   Display& display = viewer.display;
-  const auto palettePath = findGameFile(kPaletteGameName);
+  const auto palettePath = viewer.files.find(kPaletteGameName);
   if (!palettePath) {
     // Nothing has changed the screen yet: the lines go on the screen as it was found.
     display.printLine(std::string(kPaletteGameName) + " not found!");
@@ -40,7 +40,7 @@ Step StartUp(Viewer& viewer) {
 Step OpenArchive(Viewer& viewer) {
   ViewerState& state = viewer.state;
   const std::string path = archivePath(*state.archive);
-  const auto file = findGameFile(path);
+  const auto file = viewer.files.find(path);
   if (!file || !viewer.archive.open(*file)) return endWithMessage(viewer, {path + " not found!", kWhereToRun});
   state.shown.entryIndex = 0;
   state.shown.frameIndex = 0;

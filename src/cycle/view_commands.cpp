@@ -112,7 +112,7 @@ void chooseArchive(Viewer& viewer) {
   // An archive that is not there leaves the one shown as it is, with the
   // tags and the save area the user made.
   const std::string path = archivePath(*chosen);
-  const auto file = findGameFile(path);
+  const auto file = viewer.files.find(path);
   if (!file || !isReadableFile(*file)) {
     showFailure(viewer, "Cannot open " + path);
     drawStatusLine(viewer);

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "archive/game_archives.h"
+#include "common/game_files.h"
 #include "common/utf8_paths.h"
 #include "demo/demo_art.h"
 #include "demo/demo_palette.h"
@@ -38,6 +40,14 @@ bool writeDemoGameFolder(const std::filesystem::path& folder, std::ostream& erro
     }
   }
   return true;
+}
+
+std::optional<std::filesystem::path> heldGameFile(const std::filesystem::path& folder) {
+  if (auto palette = findGameFile(kPaletteGameName, folder)) return palette;
+  for (const GameArchive& archive : kGameArchives) {
+    if (auto held = findGameFile(archivePath(archive), folder)) return held;
+  }
+  return std::nullopt;
 }
 
 }  // namespace qzgfx

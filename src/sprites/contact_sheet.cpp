@@ -17,6 +17,7 @@
 #include "platform/output_file.h"
 #include "platform/output_folder.h"
 #include "platform/stop_request.h"
+#include "sprites/archive_damage.h"
 #include "sprites/export_output.h"
 #include "sprites/frame_capture.h"
 #include "sprites/game_sources.h"
@@ -358,17 +359,18 @@ int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostr
   const std::optional<Palette> palette = findPalette(request.gameFolder, errors);
   if (!palette) return 1;
   ArchiveReader reader;
-  if (!openArchive(request.gameFolder, request.archive, reader, errors)) return 1;
+  const auto opened = openArchive(request.gameFolder, request.archive, reader, errors);
+  if (!opened) return 1;
   std::vector<Cell> cells = cellsOf(reader);
   if (cells.empty()) {
-    errors << "qzgfx-sprites: " << archivePath(request.archive) << " holds no frame to show\n";
+    errors << "qzgfx-sprites: " << opened->fileName << " holds no frame to show\n";
     return 1;
   }
   int entriesDrawn = 0;
   for (std::size_t at = 0; at < cells.size(); ++at) entriesDrawn += at == 0 || cells[at].entry != cells[at - 1].entry;
   const std::vector<Page> pages = paginate(layOut(std::move(cells), request.scale));
   if (pages.size() > 1 && request.output == kStandardOutputName) {
-    errors << "qzgfx-sprites: the contact sheet of " << archivePath(request.archive) << " takes " << pages.size()
+    errors << "qzgfx-sprites: the contact sheet of " << opened->fileName << " takes " << pages.size()
            << " pages, and standard output holds one; give a file name\n";
     return 1;
   }
@@ -391,7 +393,7 @@ int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostr
       if (!place) return false;
     }
     OrderedJobs<ArchiveReader, std::optional<std::filesystem::path>> workers(
-        request.jobs, [&](ArchiveReader& own) { openForWorker(own, reader, request.archive); });
+        request.jobs, [&](ArchiveReader& own) { openForWorker(own, reader, opened->fileName); });
     // Each page comes back as the name it could not be written under, or as nothing.
     std::size_t taken = 0;
     auto takePage = [&] {
@@ -427,8 +429,10 @@ int writeContactSheet(const SheetRequest& request, Progress& progress, std::ostr
                                 : outputName(utf8Name(pageName(request.output, 0, pages.size()))) + " to " +
                                       outputName(utf8Name(pageName(request.output, pages.size() - 1, pages.size()))) +
                                       " (" + std::to_string(pages.size()) + " pages)";
-  progress.report("contact sheet of " + archivePath(request.archive) + " written to " + where);
-  return 0;
+  std::string line = "contact sheet of " + opened->fileName + " written to " + where;
+  if (opened->damaged) line += "; the archive is damaged (" + findDamage(reader).summary() + ")";
+  progress.report(line);
+  return opened->damaged ? kDamagedArchive : 0;
 }
 
 }  // namespace qzgfx::sprites

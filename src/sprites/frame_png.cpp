@@ -89,7 +89,8 @@ class ColourMap {
 // each colour.
 template <typename ColourAt>
 std::optional<FrameImage> pictureOf(int width, int height, ColourAt colourAt, const std::vector<std::uint8_t>* indices,
-                                    const Colours& colours, std::string& problem, std::vector<std::string>& choices) {
+                                    const Colours& colours, std::string& problem, std::vector<std::string>& choices,
+                                    NearestColours* nearest) {
   const std::size_t pixelCount = static_cast<std::size_t>(width) * height;
   bool exact = indices != nullptr;
   for (std::size_t pixel = 0; pixel < pixelCount && exact; ++pixel) {
@@ -108,6 +109,10 @@ std::optional<FrameImage> pictureOf(int width, int height, ColourAt colourAt, co
       continue;
     }
     const std::optional<int> entry = map.entryOf(shown->colour);
+    if (!entry && nearest != nullptr) {
+      picture.pixels[pixel] = nearest->entryFor(shown->colour);
+      continue;
+    }
     if (!entry) {
       problem = "the colour " + colourName(shown->colour) +
                 at(static_cast<int>(pixel % width), static_cast<int>(pixel / width)) + " is not in the game palette";
@@ -163,7 +168,7 @@ FramePng framePng(const FrameImage& picture, const Palette& palette) {
 }
 
 std::optional<FrameImage> framePicture(const PngImage& png, const Palette& palette, std::string& problem,
-                                       std::vector<std::string>& choices) {
+                                       std::vector<std::string>& choices, NearestColours* nearest) {
   const auto colours = widenedPalette(palette);
   const int width = png.width;
   auto where = [width](std::size_t pixel) {
@@ -185,15 +190,17 @@ std::optional<FrameImage> framePicture(const PngImage& png, const Palette& palet
       }
       return PixelColour{alpha == kClear, png.palette[index]};
     };
-    return pictureOf(png.width, png.height, colourAt, &indices, colours, problem, choices);
+    return pictureOf(png.width, png.height, colourAt, &indices, colours, problem, choices, nearest);
   }
   const std::optional<std::vector<std::uint8_t>> indices = chunkIndices(png);
-  return pictureOfColours(png.width, png.height, png.pixels, indices ? &*indices : nullptr, palette, problem, choices);
+  return pictureOfColours(png.width, png.height, png.pixels, indices ? &*indices : nullptr, palette, problem, choices,
+                          nearest);
 }
 
 std::optional<FrameImage> pictureOfColours(int width, int height, std::span<const std::uint8_t> rgba,
                                            const std::vector<std::uint8_t>* indices, const Palette& palette,
-                                           std::string& problem, std::vector<std::string>& choices) {
+                                           std::string& problem, std::vector<std::string>& choices,
+                                           NearestColours* nearest) {
   const auto colours = widenedPalette(palette);
   auto colourAt = [&](std::size_t pixel) -> std::optional<PixelColour> {
     const std::uint8_t* shown = rgba.data() + 4 * pixel;
@@ -204,7 +211,7 @@ std::optional<FrameImage> pictureOfColours(int width, int height, std::span<cons
     }
     return PixelColour{shown[3] == kClear, RgbColour{shown[0], shown[1], shown[2]}};
   };
-  return pictureOf(width, height, colourAt, indices, colours, problem, choices);
+  return pictureOf(width, height, colourAt, indices, colours, problem, choices, nearest);
 }
 
 }  // namespace qzgfx::sprites

@@ -8,6 +8,7 @@
 
 #include "archive/archive_writer.h"
 #include "image/png_files.h"
+#include "sprites/nearest_colours.h"
 #include "sprites/sprite_manifest.h"
 
 namespace qzgfx::sprites {
@@ -32,17 +33,19 @@ FramePng framePng(const FrameImage& picture, const Palette& palette);
 // palette indices where they show the game's colours (an export's, or the
 // index chunk of one that was not edited since), or else the game palette's
 // entry of each colour. Where the palette holds a colour at several entries
-// the lowest is taken, and a line about that colour is added to choices. On
-// failure says why in problem.
+// the lowest is taken, and a line about that colour is added to choices. A
+// colour the palette lacks takes its entry from nearest where one is given,
+// and is refused otherwise. On failure says why in problem.
 std::optional<FrameImage> framePicture(const PngImage& png, const Palette& palette, std::string& problem,
-                                       std::vector<std::string>& choices);
+                                       std::vector<std::string>& choices, NearestColours* nearest = nullptr);
 
 // The frame picture of pixels of 8-bit RGBA that an editor shows, the
 // wholly transparent ones gaps, the same way: the given palette indices
 // where every pixel shows the game's colour of its index, or else the game
-// palette's entry of each colour.
+// palette's entry of each colour, or nearest's for one it lacks.
 std::optional<FrameImage> pictureOfColours(int width, int height, std::span<const std::uint8_t> rgba,
                                            const std::vector<std::uint8_t>* indices, const Palette& palette,
-                                           std::string& problem, std::vector<std::string>& choices);
+                                           std::string& problem, std::vector<std::string>& choices,
+                                           NearestColours* nearest = nullptr);
 
 }  // namespace qzgfx::sprites

@@ -7,6 +7,7 @@
 #include "archive/palette_file.h"
 #include "common/game_files.h"
 #include "common/utf8_paths.h"
+#include "sprites/archive_damage.h"
 
 namespace qzgfx::sprites {
 namespace {
@@ -17,19 +18,18 @@ void notFound(std::string_view gameName, const std::filesystem::path& gameFolder
          << "; run it in the game's folder or give --game DIR\n";
 }
 
-[[noreturn]] void cannotOpenAgain(std::string_view archiveName) {
-  throw std::system_error(errno, std::generic_category(),
-                          "cannot open " + archivePath(archiveName) + " again for another thread");
+[[noreturn]] void cannotOpenAgain(const std::string& fileName) {
+  throw std::system_error(errno, std::generic_category(), "cannot open " + fileName + " again for another thread");
 }
 
 }  // namespace
 
-void openForWorker(InputFile& worker, const InputFile& archive, std::string_view archiveName) {
-  if (!worker.openSameFile(archive)) cannotOpenAgain(archiveName);
+void openForWorker(InputFile& worker, const InputFile& archive, const std::string& fileName) {
+  if (!worker.openSameFile(archive)) cannotOpenAgain(fileName);
 }
 
-void openForWorker(ArchiveReader& worker, const ArchiveReader& archive, std::string_view archiveName) {
-  if (!worker.openSameArchive(archive)) cannotOpenAgain(archiveName);
+void openForWorker(ArchiveReader& worker, const ArchiveReader& archive, const std::string& fileName) {
+  if (!worker.openSameArchive(archive)) cannotOpenAgain(fileName);
 }
 
 std::vector<std::string> archivesNamed(std::string_view choice) {
@@ -48,17 +48,21 @@ std::vector<std::string> archiveChoices(bool withAll) {
   return choices;
 }
 
-bool openArchive(const std::filesystem::path& gameFolder, std::string_view archiveName, ArchiveReader& reader,
-                 std::ostream& errors) {
+std::optional<OpenedArchive> openArchive(const std::filesystem::path& gameFolder, std::string_view archiveName,
+                                         ArchiveReader& reader, std::ostream& errors) {
   const std::string gameName = archivePath(archiveName);
   const auto path = findGameFile(gameName, gameFolder);
   if (!path) {
     notFound(gameName, gameFolder, errors);
-    return false;
+    return std::nullopt;
   }
-  if (reader.open(*path)) return true;
-  errors << "qzgfx-sprites: cannot read " << path->string() << '\n';
-  return false;
+  if (!reader.open(*path)) {
+    errors << "qzgfx-sprites: cannot read " << utf8Name(*path) << '\n';
+    return std::nullopt;
+  }
+  OpenedArchive opened{utf8Name(*path)};
+  opened.damaged = sayDamage(reader, opened.fileName, errors);
+  return opened;
 }
 
 std::optional<Palette> findPalette(const std::filesystem::path& gameFolder, std::ostream& errors) {
@@ -69,7 +73,7 @@ std::optional<Palette> findPalette(const std::filesystem::path& gameFolder, std:
   }
   std::string problem;
   auto palette = readPaletteFile(*path, problem);
-  if (!palette) errors << "qzgfx-sprites: " << kPaletteGameName << " " << problem << '\n';
+  if (!palette) errors << "qzgfx-sprites: " << utf8Name(*path) << " " << problem << '\n';
   return palette;
 }
 

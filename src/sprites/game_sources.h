@@ -24,17 +24,26 @@ std::vector<std::string> archivesNamed(std::string_view choice);
 // command takes every archive at once.
 std::vector<std::string> archiveChoices(bool withAll);
 
-// Opens the game's archive below its folder in reader; says why on errors
-// when it is not there or cannot be read.
-bool openArchive(const std::filesystem::path& gameFolder, std::string_view archiveName, ArchiveReader& reader,
-                 std::ostream& errors);
+// An archive that a command opened: its file as the messages name it (the
+// path it was opened by, "game/static/qzshapes.flx"), and whether its entry
+// table is damaged.
+struct OpenedArchive {
+  std::string fileName;
+  bool damaged = false;
+};
+
+// Opens the game's archive below its folder in reader, and says on errors
+// which of its entries are damaged; says why on errors when it is not there
+// or cannot be read.
+std::optional<OpenedArchive> openArchive(const std::filesystem::path& gameFolder, std::string_view archiveName,
+                                         ArchiveReader& reader, std::ostream& errors);
 // The game's palette below its folder; says why on errors when it is not
 // there or cannot be read.
 std::optional<Palette> findPalette(const std::filesystem::path& gameFolder, std::ostream& errors);
 
-// The archive another reader has open, opened again for a worker thread;
-// throws where the system gives no more open files.
-void openForWorker(InputFile& worker, const InputFile& archive, std::string_view archiveName);
-void openForWorker(ArchiveReader& worker, const ArchiveReader& archive, std::string_view archiveName);
+// The archive another reader has open (its file named so), opened again for
+// a worker thread; throws where the system gives no more open files.
+void openForWorker(InputFile& worker, const InputFile& archive, const std::string& fileName);
+void openForWorker(ArchiveReader& worker, const ArchiveReader& archive, const std::string& fileName);
 
 }  // namespace qzgfx::sprites

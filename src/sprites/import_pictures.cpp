@@ -17,8 +17,9 @@ constexpr const char* kOutside = "lies outside the manifest's folder; give --pic
 
 }  // namespace
 
-ImportPictures::ImportPictures(const std::filesystem::path& folder, InputFolder::Reach reach, const Palette& palette)
-    : path_(folder), reach_(reach), palette_(palette) {
+ImportPictures::ImportPictures(const std::filesystem::path& folder, InputFolder::Reach reach, const Palette& palette,
+                               NearestColours* nearest)
+    : path_(folder), reach_(reach), palette_(palette), nearest_(nearest) {
   opened_ = folder_.open(folder);
 }
 
@@ -68,7 +69,7 @@ std::shared_ptr<const ImportedPicture> ImportPictures::decode(InputFile& file, s
   const std::optional<PngImage> png = readPng(file, problem, kIndexChunk);
   if (!png) return nullptr;
   auto picture = std::make_shared<ImportedPicture>();
-  std::optional<FrameImage> image = framePicture(*png, palette_, problem, picture->choices);
+  std::optional<FrameImage> image = framePicture(*png, palette_, problem, picture->choices, nearest_);
   if (!image) return nullptr;
   picture->picture.image = std::move(*image);
   picture->file = file.identity();

@@ -13,6 +13,7 @@
 #include "platform/input_file.h"
 #include "platform/palette.h"
 #include "sprites/frame_capture.h"
+#include "sprites/nearest_colours.h"
 
 namespace qzgfx::sprites {
 
@@ -29,10 +30,12 @@ struct ImportedPicture {
 // open: only inside it unless they may lie anywhere. Each file is decoded
 // once however many frames name it (while the pictures decoded since are not
 // too many to keep), and read no further than a PNG of a frame's picture
-// can need.
+// can need. A colour the palette lacks takes its entry from nearest where
+// one is given.
 class ImportPictures {
  public:
-  ImportPictures(const std::filesystem::path& folder, InputFolder::Reach reach, const Palette& palette);
+  ImportPictures(const std::filesystem::path& folder, InputFolder::Reach reach, const Palette& palette,
+                 NearestColours* nearest);
 
   // The picture a file names, and whether it was read now rather than for
   // a frame before; nothing, with the reason in problem, where it cannot be
@@ -63,6 +66,7 @@ class ImportPictures {
   bool opened_ = false;
   InputFolder::Reach reach_;
   const Palette& palette_;
+  NearestColours* nearest_;
   // The pictures kept, the one used last first.
   Kept kept_;
   std::unordered_map<FileIdentity, Kept::iterator, IdentityHash> byFile_;

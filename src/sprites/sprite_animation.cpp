@@ -14,6 +14,7 @@
 #include "platform/output_file.h"
 #include "platform/output_folder.h"
 #include "platform/stop_request.h"
+#include "sprites/archive_damage.h"
 #include "sprites/entry_canvas.h"
 #include "sprites/export_output.h"
 #include "sprites/frame_capture.h"
@@ -35,6 +36,7 @@ constexpr std::int64_t kMostAnimationPixels = std::int64_t{1} << 28;
 struct SourceArchive {
   std::string name;
   ArchiveReader reader;
+  OpenedArchive opened;
   // The entries animated, and those that share the shape of one before them.
   std::vector<int> animated;
   int sharing = 0;
@@ -93,7 +95,7 @@ class ArchiveAnimations {
     place_ = {folder, mark->keptIn};
     ArchiveReader& reader = source_.reader;
     Workers workers(request_.jobs,
-                    [this, &reader](InputFile& file) { openForWorker(file, reader.file(), source_.name); });
+                    [this, &reader](InputFile& file) { openForWorker(file, reader.file(), source_.opened.fileName); });
     for (const int entry : source_.animated) {
       if (stopRequested()) return false;
       AnimationWork work{entry, entryFrames(reader, entry), animationName(entry)};
@@ -103,13 +105,14 @@ class ArchiveAnimations {
     }
     while (!workers.empty())
       if (!take(workers)) return false;
-    std::string line = archivePath(source_.name) + ": " + std::to_string(written_) +
+    std::string line = source_.opened.fileName + ": " + std::to_string(written_) +
                        " animations of the entries with more than one frame written to " +
                        utf8Name(place_.folder->path());
     if (source_.sharing > 0)
       line += " (" + std::to_string(source_.sharing) +
               (source_.sharing == 1 ? " more entry shares" : " more entries share") +
               " the shape, and so the animation, of one)";
+    if (source_.opened.damaged) line += "; the archive is damaged (" + findDamage(reader).summary() + ")";
     progress_.report(line);
     return true;
   }
@@ -127,7 +130,7 @@ class ArchiveAnimations {
     return true;
   }
 
-  std::string entryName(int entry) const { return archivePath(source_.name) + " entry " + std::to_string(entry); }
+  std::string entryName(int entry) const { return source_.opened.fileName + " entry " + std::to_string(entry); }
 
   // On a worker: the frames read once to find the picture they stand on
   // and the colours they leave free, then again to write them.
@@ -234,12 +237,12 @@ class ArchiveAnimations {
 bool mayAnimate(const std::vector<SourceArchive>& sources, const AnimationRequest& request, const OutputFolder* output,
                 std::ostream& errors) {
   for (const SourceArchive& source : sources) {
-    if (!rangeNamesAnEntry(source.name, source.reader.entryCount(), request.entries, errors)) return false;
+    if (!rangeNamesAnEntry(source.opened.fileName, source.reader.entryCount(), request.entries, errors)) return false;
     if (request.force || output == nullptr) continue;
     const std::string mark = animationMark(source.name);
     if (output->standing(mark) != OutputFolder::Standing::Nothing) {
       errors << "qzgfx-sprites: " << utf8Name(request.output) << " holds unfinished animations of "
-             << archivePath(source.name) << ": a run that was stopped before it was done left them partly written, "
+             << source.opened.fileName << ": a run that was stopped before it was done left them partly written, "
              << "and the files it had replaced in " << utf8Name(output->pathOf(mark))
              << "; give --force to write them again, or write them to another folder\n";
       return false;
@@ -249,7 +252,7 @@ bool mayAnimate(const std::vector<SourceArchive>& sources, const AnimationReques
     for (const std::string& name : folder->names()) {
       if (!isAnimationName(name)) continue;
       errors << "qzgfx-sprites: " << utf8Name(request.output) << " already holds animations of "
-             << archivePath(source.name) << " (" << utf8Name(folder->pathOf(name))
+             << source.opened.fileName << " (" << utf8Name(folder->pathOf(name))
              << "); give --force to replace them, or write them to another folder\n";
       return false;
     }
@@ -268,7 +271,9 @@ int writeAnimations(const AnimationRequest& request, Progress& progress, std::os
   for (std::size_t at = 0; at < sources.size(); ++at) {
     SourceArchive& source = sources[at];
     source.name = request.archives[at];
-    if (!openArchive(request.gameFolder, source.name, source.reader, errors)) return 1;
+    const auto opened = openArchive(request.gameFolder, source.name, source.reader, errors);
+    if (!opened) return 1;
+    source.opened = *opened;
     // Whether each shape is animated, by where it starts.
     std::unordered_map<FilePosition, bool> shapes;
     for (int entry = range.first; entry <= std::min(range.last, source.reader.entryCount() - 1); ++entry) {
@@ -293,7 +298,10 @@ int writeAnimations(const AnimationRequest& request, Progress& progress, std::os
              return ArchiveAnimations(source, *palette, request, root, output, progress, errors).run();
            });
   });
-  return written ? 0 : 1;
+  if (!written) return 1;
+  const bool damaged =
+      std::any_of(sources.begin(), sources.end(), [](const SourceArchive& source) { return source.opened.damaged; });
+  return damaged ? kDamagedArchive : 0;
 }
 
 }  // namespace qzgfx::sprites

@@ -15,6 +15,7 @@
 #include "platform/output_file.h"
 #include "platform/output_folder.h"
 #include "platform/stop_request.h"
+#include "sprites/archive_damage.h"
 #include "sprites/aseprite_export.h"
 #include "sprites/entry_canvas.h"
 #include "sprites/export_output.h"
@@ -31,6 +32,7 @@ namespace {
 struct SourceArchive {
   std::string name;
   ArchiveReader reader;
+  OpenedArchive opened;
 };
 
 std::string pictureName(int entry, int frame) {
@@ -163,7 +165,7 @@ class ArchiveExport {
     const auto pictureFolder = output_.openFolder(root_, source_.name);
     if (!pictureFolder) return false;
     pictures_ = {pictureFolder, place->keptIn};
-    ManifestSummary summary{source_.name, reader_.entryCount(), {}, palette_};
+    ManifestSummary summary{source_.name, reader_.entryCount(), {}, exportedRange(), palette_};
     for (int entry = 0; entry < reader_.entryCount(); ++entry) {
       if (reader_.isEmpty(entry)) summary.emptyEntries.push_back(entry);
     }
@@ -174,7 +176,8 @@ class ArchiveExport {
     writeText(manifest, manifestOpening(summary));
     const EntryRange range = request_.entries.value_or(EntryRange{});
     const int last = std::min(range.last, reader_.entryCount() - 1);
-    Workers workers(request_.jobs, [this](InputFile& file) { openForWorker(file, reader_.file(), source_.name); });
+    Workers workers(request_.jobs,
+                    [this](InputFile& file) { openForWorker(file, reader_.file(), source_.opened.fileName); });
     for (int entry = range.first; entry <= last; ++entry) {
       if (stopRequested()) return false;
       if (reader_.isEmpty(entry)) continue;
@@ -185,11 +188,16 @@ class ArchiveExport {
     if (!listReadyEntries(manifest)) return false;
     writeText(manifest, manifestClosing(summary, entriesListed_ > 0));
     if (!output_.commit(manifest)) return output_.cannotWrite(manifestPath);
-    std::string line = archivePath(source_.name) + ": " + std::to_string(framesWithPictures_) + " frames of " +
-                       std::to_string(entriesListed_) + " entries written to " + utf8Name(pictures_.folder->path()) +
+    std::string line = source_.opened.fileName + ": " + std::to_string(framesWithPictures_) +
+                       (framesWithPictures_ == 1 ? " frame of " : " frames of ") + std::to_string(entriesListed_) +
+                       (entriesListed_ == 1 ? " entry" : " entries") + " written to " +
+                       utf8Name(pictures_.folder->path()) +
                        ", listed in " + utf8Name(manifestPath);
     if (picturesWritten_ < framesWithPictures_)
       line += " (" + std::to_string(picturesWritten_) + " pictures: frames that share a record share its picture)";
+    if (source_.opened.damaged)
+      line += "; the archive is damaged (" + findDamage(reader_).summary() +
+              "), and the export holds what the viewer draws of it";
     progress_.report(line);
     return true;
   }
@@ -197,6 +205,14 @@ class ArchiveExport {
   int framesNotCarried() const { return framesNotCarried_; }
 
  private:
+  // The entries of the archive the export holds, where it holds some alone.
+  std::optional<EntryRange> exportedRange() const {
+    if (!request_.entries) return std::nullopt;
+    const EntryRange range{request_.entries->first, std::min(request_.entries->last, reader_.entryCount() - 1)};
+    if (range.first == 0 && range.last == reader_.entryCount() - 1) return std::nullopt;
+    return range;
+  }
+
   using Workers = OrderedJobs<InputFile, std::vector<RecordDone>>;
 
   static void writeText(OutputFile& file, const std::string& text) {
@@ -336,7 +352,7 @@ class ArchiveExport {
   }
 
   std::string frameName(int entry, int frame) const {
-    return archivePath(source_.name) + " entry " + std::to_string(entry) + " frame " + std::to_string(frame);
+    return source_.opened.fileName + " entry " + std::to_string(entry) + " frame " + std::to_string(frame);
   }
 
   SourceArchive& source_;
@@ -367,19 +383,19 @@ class ArchiveExport {
 bool mayExport(const std::vector<SourceArchive>& sources, const ExportRequest& request, const OutputFolder* output,
                std::ostream& errors) {
   for (const SourceArchive& source : sources) {
-    if (!rangeNamesAnEntry(source.name, source.reader.entryCount(), request.entries, errors)) return false;
+    if (!rangeNamesAnEntry(source.opened.fileName, source.reader.entryCount(), request.entries, errors)) return false;
     if (request.force || output == nullptr) continue;
     const std::string mark = exportMark(source.name);
     if (output->standing(mark) != OutputFolder::Standing::Nothing) {
       errors << "qzgfx-sprites: " << utf8Name(request.output) << " holds an unfinished export of "
-             << archivePath(source.name) << ": a run that was stopped before it was done left it partly written, "
+             << source.opened.fileName << ": a run that was stopped before it was done left it partly written, "
              << "and the files it had replaced in " << utf8Name(output->pathOf(mark))
              << "; give --force to export again, or export to another folder\n";
       return false;
     }
     if (const auto earlier = earlierExport(*output, source.name)) {
       errors << "qzgfx-sprites: " << utf8Name(request.output) << " already holds an export of "
-             << archivePath(source.name) << " (" << earlier->string()
+             << source.opened.fileName << " (" << earlier->string()
              << "); give --force to replace it, and any edits made to it, or export to another folder\n";
       return false;
     }
@@ -387,22 +403,14 @@ bool mayExport(const std::vector<SourceArchive>& sources, const ExportRequest& r
   return true;
 }
 
-std::string rangeText(const EntryRange& range) {
-  std::string text = std::to_string(range.first);
-  if (range.last == range.first) return text;
-  text += '-';
-  text += std::to_string(range.last);
-  return text;
-}
-
 }  // namespace
 
-bool rangeNamesAnEntry(const std::string& archive, int entryCount, const std::optional<EntryRange>& entries,
+bool rangeNamesAnEntry(const std::string& fileName, int entryCount, const std::optional<EntryRange>& entries,
                        std::ostream& errors) {
   if (!entries || entries->first < entryCount) return true;
-  errors << "qzgfx-sprites: " << archivePath(archive)
+  errors << "qzgfx-sprites: " << fileName
          << (entryCount == 0 ? " holds no entries" : " holds entries 0 to " + std::to_string(entryCount - 1))
-         << "; --entries " << rangeText(*entries) << " names none of them\n";
+         << "; --entries " << entries->text() << " names none of them\n";
   return false;
 }
 
@@ -414,7 +422,9 @@ int exportSprites(const ExportRequest& request, Progress& progress, std::ostream
   const EntryRange range = request.entries.value_or(EntryRange{});
   for (std::size_t at = 0; at < sources.size(); ++at) {
     sources[at].name = request.archives[at];
-    if (!openArchive(request.gameFolder, sources[at].name, sources[at].reader, errors)) return 1;
+    const auto opened = openArchive(request.gameFolder, sources[at].name, sources[at].reader, errors);
+    if (!opened) return 1;
+    sources[at].opened = *opened;
     const ArchiveReader& reader = sources[at].reader;
     for (int entry = range.first; entry <= std::min(range.last, reader.entryCount() - 1); ++entry)
       entriesInAll += reader.isEmpty(entry) ? 0 : 1;
@@ -435,10 +445,16 @@ int exportSprites(const ExportRequest& request, Progress& progress, std::ostream
     return true;
   });
   if (!exported) return 1;
-  if (framesNotCarried == 0) return 0;
-  errors << "qzgfx-sprites: " << framesNotCarried
-         << " frames cannot be imported back exactly; the manifest marks each with \"notCarried\"\n";
-  return kSomeFramesNotCarried;
+  if (framesNotCarried > 0) {
+    errors << "qzgfx-sprites: " << framesNotCarried
+           << (framesNotCarried == 1 ? " frame cannot be imported back exactly; the manifest marks it with"
+                                     : " frames cannot be imported back exactly; the manifest marks each with")
+           << " \"notCarried\"\n";
+  }
+  // A damaged archive says more than a frame that cannot come back.
+  if (std::any_of(sources.begin(), sources.end(), [](const SourceArchive& source) { return source.opened.damaged; }))
+    return kDamagedArchive;
+  return framesNotCarried > 0 ? kSomeFramesNotCarried : 0;
 }
 
 }  // namespace qzgfx::sprites

@@ -8,13 +8,9 @@
 
 #include "archive/archive_index.h"
 #include "sprites/progress.h"
+#include "sprites/sprite_manifest.h"
 
 namespace qzgfx::sprites {
-
-struct EntryRange {
-  int first = 0;
-  int last = kArchiveIndexCapacity - 1;
-};
 
 struct ExportRequest {
   std::filesystem::path gameFolder;  // empty for the current folder
@@ -31,9 +27,9 @@ struct ExportRequest {
   double framesPerSecond = 8;
 };
 
-// Whether the range, if one is given, names an entry of an archive of so
-// many entries; says so on errors where it does not.
-bool rangeNamesAnEntry(const std::string& archive, int entryCount, const std::optional<EntryRange>& entries,
+// Whether the range, if one is given, names an entry of an archive (its
+// file named so) of so many entries; says so on errors where it does not.
+bool rangeNamesAnEntry(const std::string& fileName, int entryCount, const std::optional<EntryRange>& entries,
                        std::ostream& errors);
 
 // The exit status of an export that wrote everything but holds a frame that
@@ -47,9 +43,11 @@ inline constexpr int kSomeFramesNotCarried = 3;
 // says so. Nothing is written where the output already holds an export of
 // an archive asked for (unless forced), or where the range names no entry of
 // one. Returns the exit status: 0; 1 after a failure, which leaves none of
-// the files it made; or kSomeFramesNotCarried, with everything written,
-// where an import of the export would not draw some frame as the archive
-// does, which the manifest marks and errors tells frame by frame.
+// the files it made; kDamagedArchive, with everything written, where an
+// archive's entry table is damaged; or else kSomeFramesNotCarried, with
+// everything written, where an import of the export would not draw some
+// frame as the archive does, which the manifest marks and errors tells
+// frame by frame.
 int exportSprites(const ExportRequest& request, Progress& progress, std::ostream& errors);
 
 }  // namespace qzgfx::sprites

@@ -1,5 +1,8 @@
 #include "sprites/sprite_import.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +21,10 @@
 #include "sprites/aseprite_import.h"
 #include "sprites/frame_png.h"
 #include "sprites/frame_storage.h"
+#include "sprites/game_archive_copy.h"
+#include "sprites/import_base.h"
 #include "sprites/import_pictures.h"
+#include "sprites/nearest_colours.h"
 #include "sprites/sprite_manifest.h"
 
 namespace qzgfx::sprites {
@@ -49,11 +55,18 @@ std::string frameKey(const ManifestFrame& frame) {
   return key;
 }
 
+// A frame's width and height are 16-bit numbers in its header.
+constexpr int kLargestFrameSide = 32767;
+
 class Importer {
  public:
-  Importer(const std::filesystem::path& manifestPath, const Palette& palette, InputFolder::Reach reach,
+  Importer(const std::filesystem::path& manifestPath, const Palette& palette, InputFolder::Reach reach, bool nearest,
            std::ostream& errors)
-      : manifestPath_(manifestPath), pictures_(manifestPath.parent_path(), reach, palette), errors_(errors) {}
+      : manifestPath_(manifestPath),
+        colours_(widenedPalette(palette)),
+        nearest_(nearest ? std::make_optional<NearestColours>(colours_) : std::nullopt),
+        pictures_(manifestPath.parent_path(), reach, palette, nearest_ ? &*nearest_ : nullptr),
+        errors_(errors) {}
 
   // The bytes of an entry's Aseprite file, read from where its pictures are.
   std::optional<std::vector<std::uint8_t>> asepriteFile(const ManifestEntry& entry) {
@@ -125,7 +138,51 @@ class Importer {
     return utf8Name(manifestPath_) + ": entry " + std::to_string(entry) + ", frame " + std::to_string(frame);
   }
 
+  // What --nearest did in all, for the summary; empty where it moved nothing.
+  std::string nearestSummary() const {
+    if (framesMoved_ == 0) return "";
+    char farthest[32];
+    std::snprintf(farthest, sizeof farthest, "%.1f", farthestMoved_);
+    return std::to_string(pixelsMoved_) + " pixels of " + std::to_string(framesMoved_) +
+           (framesMoved_ == 1 ? " frame" : " frames") + " took the nearest palette colour, by at most " + farthest;
+  }
+
  private:
+  // A picture of another size than the manifest gives its frame: the frame
+  // takes the picture's size and keeps its offsets from its top-left pixel.
+  bool takeNewSize(const ManifestFrame& frame, const FrameImage& png, FrameHeader& fields, const std::string& place) {
+    if (png.width > kLargestFrameSide || png.height > kLargestFrameSide) {
+      fail(place, "the PNG is " + std::to_string(png.width) + "x" + std::to_string(png.height) +
+                      ", larger than a frame's " + std::to_string(kLargestFrameSide) + "x" +
+                      std::to_string(kLargestFrameSide));
+      return false;
+    }
+    warn(place, "the PNG is " + std::to_string(png.width) + "x" + std::to_string(png.height) +
+                    " where the manifest says " + std::to_string(*frame.width) + "x" + std::to_string(*frame.height) +
+                    "; the frame becomes " + std::to_string(png.width) + "x" + std::to_string(png.height) +
+                    ", its offsets (" + std::to_string(frame.xOffset) + ", " + std::to_string(frame.yOffset) +
+                    ") kept from its top-left corner");
+    fields.width = static_cast<std::int16_t>(png.width);
+    fields.height = static_cast<std::int16_t>(png.height);
+    return true;
+  }
+
+  // Says how far --nearest moved the pixels of the picture just read.
+  void sayNearest(const std::string& place) {
+    if (!nearest_) return;
+    const NearestColours::Moved moved = nearest_->takeMoved();
+    if (moved.pixels == 0) return;
+    char farthest[32];
+    std::snprintf(farthest, sizeof farthest, "%.1f", moved.farthest);
+    warn(place, std::to_string(moved.pixels) + " pixels of " + std::to_string(moved.colours) +
+                    (moved.colours == 1 ? " colour" : " colours") +
+                    " not in the palette took the nearest palette colour, by at most " + farthest +
+                    " (the distance in red, green and blue, 0 to 255 each)");
+    ++framesMoved_;
+    pixelsMoved_ += moved.pixels;
+    farthestMoved_ = std::max(farthestMoved_, moved.farthest);
+  }
+
   // The picture of a frame, which also gives the sizes the manifest leaves out.
   // What is said of a picture is said for the first frame that names it.
   std::shared_ptr<const ImportedPicture> readPicture(const ManifestFrame& frame, FrameHeader& fields,
@@ -134,13 +191,19 @@ class Importer {
     bool readNow = false;
     auto picture = pictures_.read(*frame.file, problem, readNow);
     if (!picture) {
+      if (!nearest_ && problem.find("is not in the game palette") != std::string::npos)
+        problem += "; give --nearest to take the nearest palette colour for it";
       fail(place, problem);
       return nullptr;
     }
     const FrameImage& image = picture->picture.image;
     const int expectedWidth = frame.pictureWidth.value_or(frame.width.value_or(image.width));
     const int expectedHeight = frame.pictureHeight.value_or(frame.height.value_or(image.height));
-    if (expectedWidth != image.width || expectedHeight != image.height) {
+    // Only a picture that is the frame's own rectangle can give the frame its size.
+    const bool ownRectangle = !frame.pictureWidth && !frame.pictureHeight && frame.pictureLeft == 0;
+    if ((expectedWidth != image.width || expectedHeight != image.height) && ownRectangle) {
+      if (!takeNewSize(frame, image, fields, place)) return nullptr;
+    } else if (expectedWidth != image.width || expectedHeight != image.height) {
       fail(place, "the PNG is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
                       " but the manifest says " + std::to_string(expectedWidth) + "x" + std::to_string(expectedHeight));
       return nullptr;
@@ -149,6 +212,7 @@ class Importer {
     if (!frame.height) fields.height = static_cast<std::int16_t>(image.height);
     if (readNow) {
       for (const std::string& choice : picture->choices) warn(place, choice);
+      sayNearest(place);
       for (std::size_t at = static_cast<std::size_t>(kRowStartCapacity) * image.width; at < image.pixels.size(); ++at) {
         if (image.pixels[at] == FrameImage::kTransparent) continue;
         warn(place, "the rows from " + std::to_string(kRowStartCapacity) +
@@ -167,11 +231,39 @@ class Importer {
   static constexpr std::size_t kMostRecordBytesKept = std::size_t{64} << 20;
 
   std::filesystem::path manifestPath_;
+  std::array<RgbColour, kPaletteEntries> colours_;
+  std::optional<NearestColours> nearest_;
   ImportPictures pictures_;
   std::unordered_map<std::string, KeptRecord> records_;
   std::size_t recordBytesKept_ = 0;
   std::ostream& errors_;
+  int framesMoved_ = 0;
+  std::size_t pixelsMoved_ = 0;
+  double farthestMoved_ = 0;
 };
+
+// Where an import may write: an export of some entries alone only onto the
+// archive they came from, and the game's own archive only when forced.
+bool mayImport(const ImportRequest& request, const ManifestSummary& summary, std::ostream& errors) {
+  if (summary.entriesExported && !request.onto) {
+    const EntryRange& range = *summary.entriesExported;
+    const bool one = range.first == range.last;
+    errors << "qzgfx-sprites: " << utf8Name(request.manifest) << " is an export of " << (one ? "entry " : "entries ")
+           << range.text() << " alone, and an archive of " << (one ? "it" : "them")
+           << " alone would leave every other entry empty; give --onto BASE.FLX, the archive "
+           << (one ? "it came" : "they came") << " from (such as STATIC/"
+           << (summary.archive.empty() ? std::string("QZSHAPES") : summary.archive) << ".FLX), to put "
+           << (one ? "it" : "them") << " into a copy of it\n";
+    return false;
+  }
+  if (!request.force && isGameArchive(request.output)) {
+    errors << "qzgfx-sprites: " << utf8Name(request.output)
+           << " is the game's own archive; give --force to replace it (the file it replaces is kept as "
+           << utf8Name(keptArchiveName(request.output).filename()) << " beside it), or write to another file\n";
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -189,10 +281,15 @@ int importSprites(const ImportRequest& request, Progress& progress, std::ostream
     }
     return 1;
   }
+  if (!mayImport(request, *summary, errors)) return 1;
+  BaseArchive base;
+  if (request.onto && !base.open(*request.onto, errors)) return 1;
+  const int entryCount = std::max(summary->entryCount, request.onto ? base.entryCount() : 0);
   Importer importer(manifestPath, summary->palette,
-                    request.picturesAnywhere ? InputFolder::Reach::Anywhere : InputFolder::Reach::Inside, errors);
-  ArchiveBuilder archive(static_cast<std::size_t>(summary->entryCount));
-  std::vector<bool> withFrames(static_cast<std::size_t>(summary->entryCount));
+                    request.picturesAnywhere ? InputFolder::Reach::Anywhere : InputFolder::Reach::Inside,
+                    request.nearest, errors);
+  ArchiveBuilder archive(static_cast<std::size_t>(entryCount));
+  std::vector<bool> withFrames(static_cast<std::size_t>(entryCount));
   std::vector<std::pair<int, int>> sharing;
   progress.start(summary->listedEntries);
   const auto addShape = [&](int entry, const std::vector<std::uint8_t>& shape) {
@@ -253,12 +350,28 @@ int importSprites(const ImportRequest& request, Progress& progress, std::ostream
     }
     archive.shareShape(static_cast<std::size_t>(entry), static_cast<std::size_t>(withEntry));
   }
+  const EntryRange imported = summary->entriesExported.value_or(EntryRange{});
+  if (request.onto && !base.addEntriesOutside(imported, archive, withFrames, kLargestArchiveBytes, errors)) return 1;
+  std::string kept;
+  if (isGameArchive(output)) {
+    bool keptBefore = false;
+    const auto copy = keepGameArchive(output, keptBefore, errors);
+    if (!copy) return 1;
+    kept = keptBefore ? "; " + utf8Name(*copy) + " still keeps the archive as it was before the first import over it"
+                      : "; the archive it replaces is kept as " + utf8Name(*copy);
+  }
   if (!writeWholeFile(output, archive.take(), StreamTarget::Written)) {
     errors << "qzgfx-sprites: cannot write " << outputName(utf8Name(output)) << '\n';
     return 1;
   }
-  progress.report("archive of " + std::to_string(summary->entryCount) + " entries written to " +
-                  outputName(utf8Name(output)));
+  std::string line = "archive of " + std::to_string(entryCount) + " entries written to " + outputName(utf8Name(output));
+  if (request.onto && summary->entriesExported) {
+    line += std::string(imported.first == imported.last ? " (entry " : " (entries ") + imported.text() + " from " +
+            utf8Name(manifestPath) + ", the others as " + utf8Name(*request.onto) + " holds them)";
+  }
+  line += kept;
+  if (const std::string moved = importer.nearestSummary(); !moved.empty()) line += "; " + moved;
+  progress.report(line);
   return 0;
 }
 

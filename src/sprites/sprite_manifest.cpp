@@ -416,10 +416,20 @@ std::string compressionName(std::int16_t compression) {
   return std::to_string(compression);
 }
 
+std::string EntryRange::text() const {
+  std::string said = std::to_string(first);
+  if (last == first) return said;
+  said += '-';
+  said += std::to_string(last);
+  return said;
+}
+
 std::string manifestOpening(const ManifestSummary& summary) {
   OrderedJson document;
   document["archive"] = summary.archive;
   document["entryCount"] = summary.entryCount;
+  if (summary.entriesExported)
+    document["entriesExported"] = {{"first", summary.entriesExported->first}, {"last", summary.entriesExported->last}};
   document["emptyEntries"] = summary.emptyEntries;
   std::string text = document.dump(2);
   // The object stays open for the entries that follow.
@@ -507,6 +517,16 @@ std::optional<ManifestSummary> ManifestFile::open(const std::filesystem::path& p
         return fail(problem, "entry " + std::to_string(entry) + ": ", "the entry is listed as empty and with frames");
       summary.emptyEntries.push_back(entry);
     }
+  }
+  if (topLevel.contains("entriesExported")) {
+    const Json& range = topLevel["entriesExported"];
+    const char* const kRangeProblem =
+        "\"entriesExported\" must be an object of \"first\" and \"last\", entry numbers with first <= last";
+    if (!range.is_object()) return fail(problem, "", kRangeProblem);
+    const auto first = number(range, "first", 0, kArchiveIndexCapacity - 1, "", problem);
+    const auto last = first ? number(range, "last", *first, kArchiveIndexCapacity - 1, "", problem) : std::nullopt;
+    if (!first || !last) return fail(problem, "", kRangeProblem);
+    summary.entriesExported = EntryRange{static_cast<int>(*first), static_cast<int>(*last)};
   }
   summary.listedEntries = static_cast<int>(listed.size());
   return summary;

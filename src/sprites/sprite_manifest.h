@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_index.h"
 #include "platform/input_file.h"
 #include "platform/palette.h"
 
@@ -51,12 +52,25 @@ struct ManifestEntry {
   std::optional<std::string> aseprite;
 };
 
+// The entries first to last, both counted: all of them unless told otherwise.
+struct EntryRange {
+  int first = 0;
+  int last = kArchiveIndexCapacity - 1;
+
+  bool holds(int entry) const { return entry >= first && entry <= last; }
+  // "3" or "3-5".
+  std::string text() const;
+};
+
 // What a manifest says of the whole archive: all an import needs beside the
 // entries to build it again.
 struct ManifestSummary {
   std::string archive;
   int entryCount = 0;
   std::vector<int> emptyEntries;
+  // Where the export was of some entries alone, those: an import puts them
+  // into a copy of the archive they came from, which holds the others.
+  std::optional<EntryRange> entriesExported;
   Palette palette{};
   // How many entries the manifest lists, as it is read.
   int listedEntries = 0;

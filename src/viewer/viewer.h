@@ -1,6 +1,9 @@
 #pragma once
 
+#include <utility>
+
 #include "archive/archive_reader.h"
+#include "common/game_files.h"
 #include "platform/platform.h"
 #include "viewer/modal_loop.h"
 #include "viewer/modal_screen.h"
@@ -9,15 +12,17 @@
 namespace qzgfx {
 
 // One run of the viewer: its state, the open archive, the tables made once
-// at start-up and the machine it runs on.
+// at start-up, the machine it runs on and the game's files it opens.
 struct Viewer {
-  explicit Viewer(Platform& platform) : platform(platform), display(platform.display()), keys(platform) {}
+  explicit Viewer(Platform& platform, GameFiles files = {})
+      : platform(platform), display(platform.display()), keys(platform), files(std::move(files)) {}
 
   ModalScreen modalScreen() { return {display, regionBuffer, keys}; }
 
   Platform& platform;
   Display& display;
   ModalLoop keys;
+  const GameFiles files;
   ViewerState state;
   ArchiveReader archive;
   RegionBuffer regionBuffer{};

@@ -417,7 +417,7 @@ class RealWindow : public ::testing::TestWithParam<WindowCase> {
   std::optional<Picture> replayScreen(const std::vector<std::string_view>& keys) {
     const std::filesystem::path pixels = work_.path() / "replay.raw";
     const std::filesystem::path palette = work_.path() / "replay.pal";
-    std::vector<std::string> arguments = {"--screen", pixels.string(), "--palette", palette.string()};
+    std::vector<std::string> arguments = {"--screen", pixels.string(), "--screen-palette", palette.string()};
     for (const std::string_view key : keys) {
       if (!windowOnly(key)) arguments.emplace_back(key);
     }

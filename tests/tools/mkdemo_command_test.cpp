@@ -23,6 +23,10 @@ struct CommandCase {
   std::string_view output = {};  // what standard output begins with
   std::string_view errors = {};  // what standard error holds
   bool writesDemo = false;       // into the folder "demo"
+  // A file of a game that the folder holds before, in the game's or in
+  // lower case, and whether it is still there afterwards as it was.
+  std::string_view held = {};
+  bool heldKept = false;
 };
 
 void PrintTo(const CommandCase& row, std::ostream* out) { *out << row.name; }
@@ -34,6 +38,28 @@ const CommandCase kCases[] = {
     {.name = "NoFolderIsAUsageError", .arguments = {}, .status = 2, .errors = "DIR is required"},
     {.name = "TwoFoldersAreAUsageError", .arguments = {"demo", "more"}, .status = 2, .errors = "more"},
     {.name = "UnknownOptionIsAUsageError", .arguments = {"--demo", "demo"}, .status = 2, .errors = "--demo"},
+    {.name = "GameArchiveIsNotReplaced",
+     .arguments = {"demo"},
+     .status = 1,
+     .errors = "qzgfx-mkdemo: demo already holds the game's files (demo/STATIC/QZSHAPES.FLX); give --force",
+     .held = "STATIC/QZSHAPES.FLX",
+     .heldKept = true},
+    {.name = "LowerCasePaletteIsNotReplaced",
+     .arguments = {"demo"},
+     .status = 1,
+     .errors = "(demo/static/qzpal.pal)",
+     .held = "static/qzpal.pal",
+     .heldKept = true},
+    {.name = "ForceReplacesTheGameFiles",
+     .arguments = {"--force", "demo"},
+     .writesDemo = true,
+     .held = "STATIC/QZFONTS.FLX",
+     .heldKept = false},
+    {.name = "OtherFilesAreNoGameFiles",
+     .arguments = {"demo"},
+     .writesDemo = true,
+     .held = "STATIC/README.TXT",
+     .heldKept = true},
 };
 
 class MkdemoCommand : public ::testing::TestWithParam<CommandCase> {};
@@ -42,6 +68,9 @@ TEST_P(MkdemoCommand, EndsAsItsArgumentsSay) {
   const CommandCase& row = GetParam();
   GameFolder work;
   std::filesystem::remove(work.path() / "STATIC");
+  const std::vector<std::uint8_t> heldBytes = {1, 2, 3};
+  const std::filesystem::path held = std::filesystem::path("demo") / row.held;
+  if (!row.held.empty()) work.writeFile(held, heldBytes);
   std::ostringstream output;
   std::ostringstream errors;
   int status = 0;
@@ -52,7 +81,10 @@ TEST_P(MkdemoCommand, EndsAsItsArgumentsSay) {
   EXPECT_EQ(status, row.status) << errors.str();
   EXPECT_TRUE(output.str().starts_with(row.output)) << output.str();
   EXPECT_NE(errors.str().find(row.errors), std::string::npos) << errors.str();
-  if (row.writesDemo) {
+  if (!row.held.empty()) {
+    EXPECT_EQ(work.readFile(held) == heldBytes, row.heldKept);
+    EXPECT_EQ(std::filesystem::is_regular_file(work.path() / "demo/STATIC/QZGUMPS.FLX"), row.writesDemo);
+  } else if (row.writesDemo) {
     EXPECT_TRUE(std::filesystem::is_regular_file(work.path() / "demo/STATIC/QZSHAPES.FLX"));
   } else {
     // Nothing is written for an option, which would otherwise name a folder.

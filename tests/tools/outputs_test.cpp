@@ -89,7 +89,7 @@ std::vector<ProgramOutput> programOutputs() {
        }},
       {"ReplayPalette", "palette.bin",
        [](GameFolder& folder, const std::string& name) {
-         return replay(folder, Keys{"--palette", name});
+         return replay(folder, Keys{"--screen-palette", name});
        }},
       {"SpritesSheet", "sheet.png",
        [](GameFolder& folder, const std::string& name) {
@@ -107,8 +107,9 @@ std::vector<ProgramOutput> programOutputs() {
        false, false},
       {"MkdemoPalette", "demo/STATIC/QZPAL.PAL",
        [](GameFolder& folder, const std::string&) {
-         return toolRun(folder,
-                        [](std::ostream& errors, std::ostream& output) { return runMkdemo({"demo"}, errors, output); });
+         return toolRun(folder, [](std::ostream& errors, std::ostream& output) {
+           return runMkdemo({"--force", "demo"}, errors, output);
+         });
        },
        false, false},
   };

@@ -45,7 +45,9 @@ class ReplayTest : public ::testing::Test {
 };
 
 TEST_F(ReplayTest, WritesTheScreenAsItIsWhenTheKeysRunOut) {
-  EXPECT_EQ(replay({"--screen", "s.raw", "--palette", "p.bin", "--text", "t.txt", "--tones", "tones.txt", "Right"}), 0);
+  EXPECT_EQ(
+      replay({"--screen", "s.raw", "--screen-palette", "p.bin", "--text", "t.txt", "--tones", "tones.txt", "Right"}),
+      0);
   const std::vector<std::uint8_t> raw = folder.readFile("s.raw");
   ASSERT_EQ(raw.size(), 64000u);
   EXPECT_EQ(raw[158 * 320 + 161], 41);  // frame 1 is two pixels of colour 41
@@ -130,7 +132,7 @@ TEST_F(ReplayTest, KeysThatLookLikeOptionsAreKeysOnceTheKeysHaveBegun) {
 TEST_F(ReplayTest, HelpAndVersionAreWrittenAndNothingRuns) {
   std::ostringstream output;
   EXPECT_EQ(runReplay({"--help"}, errors, output), 0);
-  EXPECT_NE(output.str().find("Usage: qzgfx-replay [--screen FILE]"), std::string::npos);
+  EXPECT_NE(output.str().find("Usage: qzgfx-replay [--palette FILE] [--shapes FILE]"), std::string::npos);
   output.str("");
   EXPECT_EQ(runReplay({"-h"}, errors, output), 0);
   EXPECT_NE(output.str().find("--tones FILE"), std::string::npos);

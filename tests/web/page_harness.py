@@ -119,7 +119,7 @@ class Replay:
         self.work = pathlib.Path(tempfile.mkdtemp(prefix="qzgfx-replay-"))
         shutil.copytree(game, self.work, dirs_exist_ok=True)
         self.result = subprocess.run(
-            [str(REPLAY), "--screen", "screen.raw", "--palette", "palette.bin", "--text", "text.txt", "--tones",
+            [str(REPLAY), "--screen", "screen.raw", "--screen-palette", "palette.bin", "--text", "text.txt", "--tones",
              "tones.txt", *tokens], cwd=self.work, capture_output=True, check=False)
         self.status = self.result.returncode
 

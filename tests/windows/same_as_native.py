@@ -27,7 +27,7 @@ KEYS = ["Right"] * 5 + ["]", "I", "Esc", "End", "T", "Right", "T", "F", "2", "T"
                         "V", "type:batch", "Enter", "S", "type:saved", "Enter"]
 RUNS = [
     ("replay", ["--screen", "screen.png", "--text", "screen.txt", "--tones", "tones.txt",
-                "--palette", "palette.bin"] + KEYS),
+                "--screen-palette", "palette.bin"] + KEYS),
     ("sprites", ["--quiet", "export", "--archive", "all"]),
     ("sprites", ["--quiet", "sheet", "--archive", "shapes", "sheet.png"]),
     ("sprites", ["--quiet", "anim", "anims"]),

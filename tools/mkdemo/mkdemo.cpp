@@ -16,8 +16,18 @@ int runMkdemo(const std::vector<std::string>& arguments, std::ostream& errors, s
   app.set_version_flag("--version", versionLine("qzgfx-mkdemo"));
   std::string folder;
   app.add_option("DIR", folder, "the folder to write (made if missing)")->required();
+  bool force = false;
+  app.add_flag("--force", force, "write even where DIR already holds the game's files, replacing them");
   if (const auto status = parseCommandLine(app, arguments, output, errors)) return *status;
-  return writeDemoGameFolder(pathFromUtf8(folder), errors) ? 0 : 1;
+  const std::filesystem::path path = pathFromUtf8(folder);
+  if (!force) {
+    if (const auto held = heldGameFile(path)) {
+      errors << "qzgfx-mkdemo: " << folder << " already holds the game's files (" << utf8Name(*held)
+             << "); give --force to replace them with the demo's, or name another folder\n";
+      return 1;
+    }
+  }
+  return writeDemoGameFolder(path, errors) ? 0 : 1;
 }
 
 }  // namespace qzgfx

@@ -6,7 +6,9 @@
 #include <sstream>
 #include <string_view>
 
+#include "archive/game_file_options.h"
 #include "common/command_line.h"
+#include "common/plain_help.h"
 #include "common/utf8_paths.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
@@ -19,10 +21,12 @@ namespace qzgfx {
 namespace {
 
 // The key tokens are not arguments that CLI11 reads, so the usage line names them itself.
-class ReplayHelp : public CLI::Formatter {
+class ReplayHelp : public PlainHelp {
  public:
   std::string make_usage(const CLI::App*, std::string) const override {
-    return "Usage: qzgfx-replay [--screen FILE] [--palette FILE] [--text FILE] [--tones FILE] [KEY ...]\n";
+    return "Usage: qzgfx-replay [--palette FILE] [--shapes FILE] [--gumps FILE]\n"
+           "                    [--fonts FILE] [--screen FILE] [--screen-palette FILE]\n"
+           "                    [--text FILE] [--tones FILE] [KEY ...]\n";
   }
 };
 
@@ -73,13 +77,15 @@ int runReplay(const std::vector<std::string>& arguments, std::ostream& errors, s
       "chr:N, type:TEXT, idle:N, or any single character. The exit status is the viewer's (0 when the keys "
       "ran out), 2 for an unknown key token. FILE - is standard output.\n");
   app.set_version_flag("--version", versionLine("qzgfx-replay"));
+  GameFiles files;
+  addGameFileOptions(app, files);
   ReplayOutputs outputs;
   auto addOutput = [&app](const std::string& name, std::optional<std::string>& target, const std::string& what) {
     app.add_option(name, target, what)->option_text("FILE")->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   };
   addOutput("--screen", outputs.screen,
             "write the graphics screen as .bmp, .png or .raw (- for PNG on standard output)");
-  addOutput("--palette", outputs.palette, "write the 768 palette bytes");
+  addOutput("--screen-palette", outputs.palette, "write the screen's 768 palette bytes");
   addOutput("--text", outputs.text, "write the 25 text rows as UTF-8");
   addOutput("--tones", outputs.tones, "write one line per sound");
   // Everything from the first key token on is a key token, even what looks like an option.
@@ -99,7 +105,7 @@ int runReplay(const std::vector<std::string>& arguments, std::ostream& errors, s
   }
 
   HeadlessPlatform platform(std::move(parse.script));
-  const int status = runViewer(platform);
+  const int status = runViewer(platform, files);
   if (!writeOutputs(outputs, platform, errors)) return kUsageError;
   if (platform.keysRanOut()) return 0;
   // What the viewer's failure exit left on the screen says why.

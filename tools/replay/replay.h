@@ -7,7 +7,8 @@
 
 namespace qzgfx {
 
-// qzgfx-replay [--screen FILE] [--palette FILE] [--text FILE] [--tones FILE] [KEY ...]
+// qzgfx-replay [--palette FILE] [--shapes FILE] [--gumps FILE] [--fonts FILE]
+//              [--screen FILE] [--screen-palette FILE] [--text FILE] [--tones FILE] [KEY ...]
 // Runs the viewer in the current folder on the headless platform with the
 // keys given, then writes what was asked for. Returns the viewer's exit
 // status (0 when the keys ran out), or 2 for arguments it does not understand

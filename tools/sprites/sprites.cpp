@@ -144,6 +144,11 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
       "from the pictures, and what changed between two archives.",
       "qzgfx-sprites");
   app.set_version_flag("--version", versionLine("qzgfx-sprites"));
+  app.footer(
+      "The exit status is 0 when all went well; 1 after a failure, which leaves nothing written; 2 for arguments "
+      "it does not understand; 3 after an export that wrote everything but holds a frame an import cannot bring "
+      "back exactly; and 4 after an export, sheet or animation of a damaged archive, which holds what the viewer "
+      "draws of it.");
   bool quiet = false;
   app.add_flag("-q,--quiet", quiet, "say nothing of the progress");
   app.require_subcommand(1);
@@ -205,6 +210,15 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   importing->add_option("IN.json", manifestFile, "the manifest an export wrote, such as sprites/QZSHAPES.json")
       ->required();
   importing->add_option("OUT.FLX", archiveFile, "the archive to write, or - for standard output")->required();
+  std::string baseFile;
+  importing
+      ->add_option("--onto", baseFile,
+                   "keep every entry the export does not hold as this archive holds it, byte for byte (needed "
+                   "for an export of some --entries)")
+      ->option_text("BASE.FLX");
+  bool nearest = false;
+  importing->add_flag("--nearest", nearest, "give a colour the palette lacks the nearest palette colour");
+  shared.addForce(*importing, "replace the game's own archive (the file it replaces is kept as NAME.orig)");
 
   std::string paletteFile;
   std::string paletteFormat;
@@ -374,8 +388,12 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
                                        pathFromUtf8(sheetFile), shared.scale, shared.jobs},
                                       progress, errors);
   }
-  return sprites::importSprites({pathFromUtf8(manifestFile), pathFromUtf8(archiveFile), picturesAnywhere}, progress,
-                                errors);
+  sprites::ImportRequest request{pathFromUtf8(manifestFile), pathFromUtf8(archiveFile)};
+  request.picturesAnywhere = picturesAnywhere;
+  if (!baseFile.empty()) request.onto = pathFromUtf8(baseFile);
+  request.force = shared.force;
+  request.nearest = nearest;
+  return sprites::importSprites(request, progress, errors);
 }
 
 }  // namespace qzgfx

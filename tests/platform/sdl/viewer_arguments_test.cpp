@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "platform/sdl/private/window_layout.h"
@@ -77,6 +78,24 @@ TEST(ViewerArgumentsTest, ArgumentsThatDoNotFitShowTheUsageOnStandardError) {
     EXPECT_TRUE(run.errors.starts_with("qzgfx: ")) << run.errors;
     EXPECT_NE(run.errors.find("Usage: qzgfx"), std::string::npos);
   }
+}
+
+TEST(ViewerArgumentsTest, GivenGameFilesAreFoundFromWhereTheViewerWasStarted) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  const std::filesystem::path given = "given-shapes.flx";
+  { std::ofstream(given) << "archive"; }
+  const ArgumentsRun run = readArguments({"games/QZ", "--shapes", given.string()});
+  EXPECT_FALSE(run.read.exitStatus) << run.errors;
+  // Still found once the viewer has entered the game's folder.
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
+  EXPECT_EQ(run.read.files.find("STATIC\\QZSHAPES.FLX"), here / given);
+  EXPECT_FALSE(run.read.files.find("STATIC\\QZGUMPS.FLX"));
+  std::filesystem::current_path(here);
+  std::filesystem::remove(given);
+
+  const ArgumentsRun missing = readArguments({"--fonts", "no-such.flx"});
+  EXPECT_EQ(missing.read.exitStatus, 2);
+  EXPECT_NE(missing.errors.find("--fonts: File does not exist: no-such.flx"), std::string::npos) << missing.errors;
 }
 
 TEST(ViewerArgumentsTest, AGameFolderThatCannotBeEnteredIsNamedInOneLine) {

@@ -28,8 +28,13 @@ constexpr auto kPatience = std::chrono::seconds(10);
 
 // SDL's window without a window system keeps each picture it shows as a
 // file in the current folder, which tells when the key loop shows its screen.
-const Environment kDummyDrivers = {
-    {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEO_DUMMY_SAVE_FRAMES", "1"}};
+// Without a display, the message box of a failure (standard error leads to
+// a file here) cannot open and wait for a click.
+const Environment kDummyDrivers = {{"SDL_VIDEODRIVER", "dummy"},
+                                   {"SDL_AUDIODRIVER", "dummy"},
+                                   {"SDL_VIDEO_DUMMY_SAVE_FRAMES", "1"},
+                                   {"DISPLAY", std::nullopt},
+                                   {"WAYLAND_DISPLAY", std::nullopt}};
 
 // qzgfx started in a game folder, its output going to files there.
 class ViewerProcess {

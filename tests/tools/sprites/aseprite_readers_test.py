@@ -102,7 +102,7 @@ def check_game(tools, game, work):
     out = tempfile.mkdtemp(dir=work)
     export, files, both = (os.path.join(out, name) for name in ("export", "aseprite", "both"))
     assert subprocess.run([tools["sprites"], "-q", "export", "--game", game, export],
-                          stderr=subprocess.DEVNULL).returncode in (0, 3)
+                          stderr=subprocess.DEVNULL).returncode in (0, 3, 4)
     written = subprocess.run([tools["sprites"], "-q", "aseprite", "--game", game, "--archive", "all", files],
                              capture_output=True, text=True, check=True)
     checked = 0
@@ -123,7 +123,7 @@ def check_game(tools, game, work):
 
     # Imported, the export's Aseprite files give what its PNGs give.
     assert subprocess.run([tools["sprites"], "-q", "export", "--with-aseprite", "--game", game, both],
-                          stderr=subprocess.DEVNULL).returncode in (0, 3)
+                          stderr=subprocess.DEVNULL).returncode in (0, 3, 4)
     repeating = len(set(palette)) < 256
     for archive in ("QZSHAPES", "QZGUMPS", "QZFONTS"):
         manifest = os.path.join(both, archive + ".json")

@@ -146,7 +146,8 @@ TEST(ContactSheetTest, TheDemoShapesFillRowsAbout1600PixelsWide) {
   EXPECT_GE(picture->width, 1400);
   // The demo's frames and the sheet's own colours come to fewer than a palette holds.
   EXPECT_TRUE(picture->indexed);
-  EXPECT_NE(run.errors.find("contact sheet of STATIC\\QZSHAPES.FLX written to sheet.png"), std::string::npos);
+  EXPECT_NE(run.errors.find("contact sheet of " + joinedName({"STATIC", "QZSHAPES.FLX"}) + " written to sheet.png"),
+            std::string::npos);
 }
 
 // Entries of one frame each, 60x100 in a colour of its own (the entry's

@@ -131,7 +131,8 @@ def main():
         with open(os.path.join(made, "made.json"), "w") as file:
             json.dump(manifest, file)
         archive = os.path.join(game, "STATIC", "QZSHAPES.FLX")
-        subprocess.run([sprites, "-q", "import", os.path.join(made, "made.json"), archive], check=True)
+        # The demo's own archive is written over, which the tool does only when forced.
+        subprocess.run([sprites, "-q", "import", os.path.join(made, "made.json"), archive, "--force"], check=True)
         subprocess.run([sprites, "-q", "export", "--archive", "shapes", "out"], cwd=game, check=True)
 
         with open(os.path.join(game, "out", "QZSHAPES.json")) as file:

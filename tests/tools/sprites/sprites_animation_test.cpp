@@ -92,10 +92,11 @@ TEST_F(SpritesAnimationTest, EachShapeOfSeveralFramesIsOneAnimationOnTheUnionOfI
   const SpritesRun run = runSpritesIn(game.path(), {"anim", "--scale", "3", "out"});
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(namesIn(game.path() / "out/QZSHAPES"), (std::vector<std::string>{"0000.gif", "0001.gif"}));
-  EXPECT_EQ(run.errors,
-            "qzgfx-sprites: STATIC\\QZSHAPES.FLX: 2 animations of the entries with more than one frame "
-            "written to " +
-                joinedName({"out", "QZSHAPES"}) + " (2 more entries share the shape, and so the animation, of one)\n");
+  EXPECT_EQ(run.errors, "qzgfx-sprites: " + joinedName({"STATIC", "QZSHAPES.FLX"}) +
+                            ": 2 animations of the entries with more than one frame "
+                            "written to " +
+                            joinedName({"out", "QZSHAPES"}) +
+                            " (2 more entries share the shape, and so the animation, of one)\n");
   // The first frame spans columns 0..9 and rows 0..19 from its corner at the
   // origin, the second columns -15..4 and rows 5..14: together 25x20.
   const auto gif = readGif(game.path() / "out/QZSHAPES/0000.gif");
@@ -110,7 +111,8 @@ TEST_F(SpritesAnimationTest, AnimationsAreNotReplacedUnlessForcedAndNothingIsLef
   const std::vector<std::uint8_t> first = fileBytes(game.path() / "out/QZSHAPES/0000.gif");
   const SpritesRun again = runSpritesIn(game.path(), {"-q", "anim", "--fps", "2", "out"});
   EXPECT_EQ(again.status, 1);
-  EXPECT_EQ(again.errors.substr(0, 84), "qzgfx-sprites: out already holds animations of STATIC\\QZSHAPES.FLX (" +
+  EXPECT_EQ(again.errors.substr(0, 84), "qzgfx-sprites: out already holds animations of " +
+                                            joinedName({"STATIC", "QZSHAPES.FLX"}) + " (" +
                                             joinedName({"out", "QZSHAPES", "000"}));
   EXPECT_NE(again.errors.find(".gif); give --force to replace them, or write them to another folder\n"),
             std::string::npos);
@@ -145,9 +147,9 @@ TEST(SpritesAnimationLimitsTest, FramesSpreadFurtherThanAnAnimationHoldsAreLeftO
   game.writeArchive("QZSHAPES.FLX", {EncodedShape{{far, farther}}, fixtures::countingShape(2, 40)});
   const SpritesRun run = runSpritesIn(game.path(), {"-q", "anim", "out"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.errors,
-            "qzgfx-sprites: warning: STATIC\\QZSHAPES.FLX entry 0: its frames spread over 60002x60002 pixels, more "
-            "than an animation holds; left out\n");
+  EXPECT_EQ(run.errors, "qzgfx-sprites: warning: " + joinedName({"STATIC", "QZSHAPES.FLX"}) +
+                            " entry 0: its frames spread over 60002x60002 pixels, more "
+                            "than an animation holds; left out\n");
   EXPECT_EQ(namesIn(game.path() / "out/QZSHAPES"), std::vector<std::string>{"0001.gif"});
 }
 

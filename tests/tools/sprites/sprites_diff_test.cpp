@@ -194,7 +194,9 @@ TEST(SpritesDiffDamagedTest, AnImportOfAnUneditedExportDrawsWhatTheArchiveDraws)
     game.writePalette(damaged.palette);
     game.writeFile("STATIC/QZSHAPES.FLX", damaged.bytes);
     const SpritesRun exported = runSpritesIn(game.path(), {"-q", "export", "--archive", "shapes", "sp"});
-    ASSERT_TRUE(exported.status == 0 || exported.status == 3) << damaged.name << exported.errors;
+    // 4 where the damage lies in the entry table.
+    ASSERT_TRUE(exported.status == 0 || exported.status == 3 || exported.status == 4)
+        << damaged.name << exported.errors;
     ASSERT_EQ(runSpritesIn(game.path(), {"-q", "import", "sp/QZSHAPES.json", "again.flx"}).status, 0) << damaged.name;
     const SpritesRun run = runSpritesIn(game.path(), {"-q", "diff", "STATIC/QZSHAPES.FLX", "again.flx"});
     // Frames the export said it could not carry are the only ones that may differ.

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "common/utf8_paths.h"
 #include "demo/demo_art.h"
 #include "demo/demo_palette.h"
 #include "odd_archive.h"
@@ -129,17 +130,18 @@ TEST_F(SpritesExportTest, TheGameFolderMayBeGivenAndTheOutputIsWrittenWhereTheTo
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(std::filesystem::exists(elsewhere.path() / "out/QZFONTS/0001_00.png"));
   EXPECT_FALSE(std::filesystem::exists(game.path() / "out"));
-  EXPECT_EQ(run.errors, "qzgfx-sprites: STATIC\\QZFONTS.FLX: 1 frames of 1 entries written to " +
-                            joinedName({"out", "QZFONTS"}) + ", listed in " + joinedName({"out", "QZFONTS.json"}) +
-                            "\n");
+  // The archive is named by the path it was opened by.
+  EXPECT_EQ(run.errors, "qzgfx-sprites: " + utf8Name(game.path() / "STATIC/QZFONTS.FLX") +
+                            ": 1 frame of 1 entry written to " + joinedName({"out", "QZFONTS"}) + ", listed in " +
+                            joinedName({"out", "QZFONTS.json"}) + "\n");
 }
 
 TEST_F(SpritesExportTest, QuietSaysNothingButWhatCannotBeDrawn) {
   const SpritesRun run = runSpritesIn(game.path(), {"export", "--quiet", "--archive", "shapes"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.errors,
-            "qzgfx-sprites: warning: STATIC\\QZSHAPES.FLX entry 4 frame 5: unknown compression type 2; listed "
-            "without a picture\n");
+  EXPECT_EQ(run.errors, "qzgfx-sprites: warning: " + joinedName({"STATIC", "QZSHAPES.FLX"}) +
+                            " entry 4 frame 5: unknown compression type 2; listed "
+                            "without a picture\n");
 }
 
 TEST(SpritesProgressTest, CountsTheEntriesDoneOfTheEntriesInAll) {
@@ -203,11 +205,12 @@ INSTANTIATE_TEST_SUITE_P(
         ExportFailure{"EntriesBeyondTheArchive",
                       [](GameFolder&) {},
                       {"export", "--archive", "shapes", "--entries", "50-60"},
-                      "qzgfx-sprites: STATIC\\QZSHAPES.FLX holds entries 0 to 6; --entries 50-60 names none of them\n"},
+                      "qzgfx-sprites: " + joinedName({"STATIC", "QZSHAPES.FLX"}) +
+                          " holds entries 0 to 6; --entries 50-60 names none of them\n"},
         ExportFailure{"SheetOfNoFrames",
                       [](GameFolder& game) { game.writeArchive("QZFONTS.FLX", {std::nullopt}); },
                       {"sheet", "--archive", "fonts", "sprites/fonts.png"},
-                      "STATIC\\QZFONTS.FLX holds no frame to show"}),
+                      joinedName({"STATIC", "QZFONTS.FLX"}) + " holds no frame to show"}),
     [](const ::testing::TestParamInfo<ExportFailure>& info) { return info.param.name; });
 
 TEST_F(SpritesExportTest, AFailedExportTakesAwayOnlyTheFilesItMade) {
@@ -229,8 +232,8 @@ TEST_F(SpritesExportTest, ExportingAgainLeavesTheEditsOfAnExportUnlessForced) {
   game.writeFile("sprites/QZSHAPES/0001_00.png", {7});
   const SpritesRun again = runSpritesIn(game.path(), {"-q", "export", "--archive", "shapes"});
   EXPECT_EQ(again.status, 1);
-  EXPECT_EQ(again.errors, "qzgfx-sprites: sprites already holds an export of STATIC\\QZSHAPES.FLX (" +
-                              joinedName({"sprites", "QZSHAPES.json"}) +
+  EXPECT_EQ(again.errors, "qzgfx-sprites: sprites already holds an export of " +
+                              joinedName({"STATIC", "QZSHAPES.FLX"}) + " (" + joinedName({"sprites", "QZSHAPES.json"}) +
                               "); give --force to replace it, and any edits made to it, or export to another folder\n");
   EXPECT_EQ(game.readFile("sprites/QZSHAPES.json"), (std::vector<std::uint8_t>{'{', '}'}));
   EXPECT_EQ(game.readFile("sprites/QZSHAPES/0001_00.png"), std::vector<std::uint8_t>{7});
@@ -266,11 +269,12 @@ TEST_F(SpritesExportTest, AFrameThatAnImportCannotBuildAgainIsMarkedAndTheExport
 
   const SpritesRun run = runSpritesIn(game.path(), {"-q", "export", "--archive", "shapes"});
   EXPECT_EQ(run.status, 3);
-  EXPECT_NE(run.errors.find("qzgfx-sprites: warning: STATIC\\QZSHAPES.FLX entry 0 frame 0: an import of it would not "
+  EXPECT_NE(run.errors.find("qzgfx-sprites: warning: " + joinedName({"STATIC", "QZSHAPES.FLX"}) +
+                            " entry 0 frame 0: an import of it would not "
                             "draw it as the archive does: the frame needs "),
             std::string::npos)
       << run.errors;
-  EXPECT_NE(run.errors.find("qzgfx-sprites: 1 frames cannot be imported back exactly; the manifest marks each with "
+  EXPECT_NE(run.errors.find("qzgfx-sprites: 1 frame cannot be imported back exactly; the manifest marks it with "
                             "\"notCarried\"\n"),
             std::string::npos)
       << run.errors;

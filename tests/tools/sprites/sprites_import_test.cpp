@@ -265,8 +265,20 @@ TEST_P(SpritesImportFailureTest, SaysWhyAndWritesNoArchive) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, SpritesImportFailureTest,
     ::testing::Values(
-        ImportFailure{"PngOfAnotherSize",
+        ImportFailure{"PngWiderThanAFrameCanBe",
                       [](GameFolder& game) {
+                        game.writeFile(kFirstPicture,
+                                       indexedPng(32768, 1, std::vector<std::uint8_t>(32768, 20), distinctPalette()));
+                      },
+                      "sprites/QZSHAPES.json: entry 1, frame 0 (QZSHAPES/0001_00.png): the PNG is 32768x1, larger "
+                      "than a frame's 32767x32767"},
+        ImportFailure{"PngOfAnotherSizeThanAPictureThatIsNotTheFramesRectangle",
+                      [](GameFolder& game) {
+                        nlohmann::json changed = readManifest(game);
+                        changed["entries"][0]["frames"][0]["pictureWidth"] = 20;
+                        changed["entries"][0]["frames"][0]["pictureHeight"] = 12;
+                        changed["entries"][0]["frames"][0]["pictureLeft"] = -1;
+                        writeManifest(game, changed);
                         game.writeFile(kFirstPicture, indexedPng(3, 1, {20, 21, 22}, distinctPalette()));
                       },
                       "sprites/QZSHAPES.json: entry 1, frame 0 (QZSHAPES/0001_00.png): the PNG is 3x1 but the manifest "
@@ -287,7 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
                         rgba[4 * 21 + 3] = 255;
                         game.writeFile(kFirstPicture, rgbaPng(20, 12, rgba));
                       },
-                      "the colour #010203 at (1, 1) is not in the game palette"},
+                      "the colour #010203 at (1, 1) is not in the game palette; give --nearest to take the nearest "
+                      "palette colour for it"},
         ImportFailure{"PartlyTransparentPixel",
                       [](GameFolder& game) {
                         std::vector<std::uint8_t> rgba(4 * 240, 0);
@@ -471,6 +484,89 @@ TEST_F(SpritesImportTest, APictureNamedByManyFramesIsReadOnce) {
     EXPECT_EQ(frames[1 + copy].xOffset, 100 + copy);
     EXPECT_EQ(frames[1 + copy].drawn, frames[0].drawn);
   }
+}
+
+struct NewSize {
+  const char* name;
+  int width;
+  int height;
+};
+
+class SpritesImportNewSizeTest : public SpritesImportTest, public ::testing::WithParamInterface<NewSize> {};
+
+TEST_P(SpritesImportNewSizeTest, APictureOfAnotherSizeGivesTheFrameItsSizeAndKeepsItsOffsetsFromItsCorner) {
+  const NewSize& size = GetParam();
+  std::vector<std::uint8_t> indices(static_cast<std::size_t>(size.width) * size.height, 30);
+  indices.back() = 31;
+  game.writeFile(kFirstPicture, indexedPng(size.width, size.height, indices, distinctPalette()));
+  const SpritesRun run = import();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string side = std::to_string(size.width) + "x" + std::to_string(size.height);
+  EXPECT_EQ(run.errors,
+            "qzgfx-sprites: warning: sprites/QZSHAPES.json: entry 1, frame 0 (QZSHAPES/0001_00.png): the "
+            "PNG is " +
+                side + " where the manifest says 20x12; the frame becomes " + side +
+                ", its offsets (-7, -300) kept from its top-left corner\n");
+  const fixtures::DecodedArchive rebuilt = decodeArchive(game.path() / "rebuilt.FLX");
+  const fixtures::DecodedFrame& frame = (*rebuilt.at(1))[0];
+  EXPECT_EQ(frame.width, size.width);
+  EXPECT_EQ(frame.height, size.height);
+  EXPECT_EQ(frame.xOffset, -7);
+  EXPECT_EQ(frame.yOffset, -300);
+  ASSERT_EQ(frame.drawn.size(), indices.size());
+  EXPECT_EQ(frame.drawn.back(), (fixtures::DrawnPixel{size.width - 1, size.height - 1, 31}));
+  // The other frames stay as they were.
+  const fixtures::DecodedArchive original = decodeArchive(game.path() / "STATIC/QZSHAPES.FLX");
+  for (std::size_t other = 1; other < original.at(1)->size(); ++other)
+    EXPECT_TRUE((*original.at(1))[other] == (*rebuilt.at(1))[other]) << other;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SpritesImportNewSizeTest,
+                         ::testing::Values(NewSize{"Larger", 60, 110}, NewSize{"Smaller", 3, 1},
+                                           NewSize{"WiderAndLower", 21, 11}),
+                         [](const ::testing::TestParamInfo<NewSize>& info) { return info.param.name; });
+
+TEST_F(SpritesImportTest, NearestGivesAColourThePaletteLacksTheNearestPaletteColourAndSaysHowFarItMoved) {
+  const FrameImage picture = firstPicture();
+  std::vector<std::uint8_t> rgba = fixtures::rgbaOf(picture, distinctPalette());
+  const auto colours = widenedPalette(distinctPalette());
+  // Two pixels one step from colour 40, one three steps from colour 41.
+  const auto paint = [&rgba](std::size_t pixel, RgbColour colour) {
+    rgba[4 * pixel] = colour.red;
+    rgba[4 * pixel + 1] = colour.green;
+    rgba[4 * pixel + 2] = colour.blue;
+    rgba[4 * pixel + 3] = 255;
+  };
+  RgbColour near40 = colours[40];
+  near40.red = static_cast<std::uint8_t>(near40.red ^ 1);
+  RgbColour near41 = colours[41];
+  near41.blue = static_cast<std::uint8_t>(near41.blue > 128 ? near41.blue - 3 : near41.blue + 3);
+  paint(0, near40);
+  paint(1, near40);
+  paint(2, near41);
+  game.writeFile(kFirstPicture, rgbaPng(picture.width, picture.height, rgba));
+
+  EXPECT_EQ(import().status, 1);
+  const SpritesRun run = runSpritesIn(game.path(), {"import", "--nearest", "sprites/QZSHAPES.json", "rebuilt.FLX"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.errors.find("qzgfx-sprites: warning: sprites/QZSHAPES.json: entry 1, frame 0 (QZSHAPES/0001_00.png): "
+                            "3 pixels of 2 colours not in the palette took the nearest palette colour, by at most "
+                            "3.0 (the distance in red, green and blue, 0 to 255 each)\n"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_NE(run.errors.find("; 3 pixels of 1 frame took the nearest palette colour, by at most 3.0\n"),
+            std::string::npos)
+      << run.errors;
+  const fixtures::DecodedArchive rebuilt = decodeArchive(game.path() / "rebuilt.FLX");
+  const fixtures::DecodedFrame& frame = (*rebuilt.at(1))[0];
+  const auto colourAt = [&frame](int x, int y) {
+    for (const fixtures::DrawnPixel& pixel : frame.drawn)
+      if (pixel.x == x && pixel.y == y) return pixel.colour;
+    return -1;
+  };
+  EXPECT_EQ(colourAt(0, 0), 40);
+  EXPECT_EQ(colourAt(1, 0), 40);
+  EXPECT_EQ(colourAt(2, 0), 41);
 }
 
 TEST_F(SpritesImportTest, AnArchiveThatCannotBeWrittenLeavesNoFile) {

@@ -14,6 +14,8 @@
 namespace qzgfx {
 namespace {
 
+using fixtures::joinedName;
+
 using fixtures::decodeArchive;
 using fixtures::DecodedArchive;
 using fixtures::fileBytes;
@@ -27,6 +29,9 @@ struct ArchiveCase {
   // A frame that two shapes share is stored again for each, which an export
   // of the rebuilt archive then names apart.
   bool exportsToTheSameFiles = true;
+  // An entry table that names data the file does not hold as it should,
+  // which the export says with its status.
+  bool damagedTable = false;
 };
 
 void PrintTo(const ArchiveCase& archive, std::ostream* out) { *out << archive.name; }
@@ -62,7 +67,7 @@ TEST_P(SpritesRoundTripTest, AnImportedExportDrawsEveryFrameAsTheArchiveDoesAndE
   game.writeFile("STATIC/QZSHAPES.FLX", GetParam().bytes);
 
   const fixtures::SpritesRun exported = runSpritesIn(game.path(), {"--quiet", "export", "--archive", "shapes", "out"});
-  ASSERT_EQ(exported.status, 0) << exported.errors;
+  ASSERT_EQ(exported.status, GetParam().damagedTable ? 4 : 0) << exported.errors;
   const fixtures::SpritesRun imported = runSpritesIn(game.path(), {"import", "out/QZSHAPES.json", "rebuilt.FLX"});
   ASSERT_EQ(imported.status, 0) << imported.errors;
   expectSameArchive(decodeArchive(game.path() / "STATIC/QZSHAPES.FLX"), decodeArchive(game.path() / "rebuilt.FLX"));
@@ -86,7 +91,8 @@ std::vector<ArchiveCase> archiveCases() {
       {"OddFrames", buildArchive(fixtures::oddEntries()).bytes, fixtures::distinctPalette()},
   };
   for (fixtures::DamagedArchive& damaged : fixtures::damagedArchives())
-    cases.push_back({damaged.name, std::move(damaged.bytes), damaged.palette, damaged.name != "SharedRecords"});
+    cases.push_back({damaged.name, std::move(damaged.bytes), damaged.palette, damaged.name != "SharedRecords",
+                     damaged.name == "RaisedEntryCount"});
   return cases;
 }
 
@@ -94,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Archives, SpritesRoundTripTest, ::testing::ValuesIn(arc
                          [](const ::testing::TestParamInfo<ArchiveCase>& info) { return info.param.name; });
 
 TEST(DamagedArchiveTest, AnArchiveCutAnywhereIsExportedAndImportedAsTheViewerReadsIt) {
-  const std::vector<std::uint8_t> whole = buildArchive(demo::demoShapes()).bytes;
+  const BuiltArchive built = buildArchive(demo::demoShapes());
+  const std::vector<std::uint8_t>& whole = built.bytes;
   std::mt19937 random(7);
   std::uniform_int_distribution<std::size_t> length(0, whole.size());
   for (int cut = 0; cut < 24; ++cut) {
@@ -103,7 +110,26 @@ TEST(DamagedArchiveTest, AnArchiveCutAnywhereIsExportedAndImportedAsTheViewerRea
     GameFolder game;
     game.writePalette(demo::demoPalette());
     game.writeFile("STATIC/QZSHAPES.FLX", {whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(kept)});
-    ASSERT_EQ(runSpritesIn(game.path(), {"-q", "export", "--archive", "shapes", "out"}).status, 0);
+    // Cut anywhere but after the last entry, the export says the archive is damaged.
+    const fixtures::SpritesRun exported = runSpritesIn(game.path(), {"export", "--archive", "shapes", "out"});
+    const bool damaged = kept < whole.size();
+    EXPECT_EQ(exported.status, damaged ? 4 : 0) << exported.errors;
+    EXPECT_EQ(exported.errors.find(joinedName({"STATIC", "QZSHAPES.FLX"}) + " is damaged") != std::string::npos,
+              damaged);
+    EXPECT_EQ(exported.errors.find("; the archive is damaged (") != std::string::npos, damaged);
+    const std::size_t tableEnd = 128 + 8 * built.layout.entries.size();
+    int entriesCut = 0;
+    for (const ArchiveLayout::Entry& entry : built.layout.entries)
+      entriesCut += entry.size > 0 && entry.offset + entry.size > kept ? 1 : 0;
+    if (kept >= tableEnd && entriesCut > 0) {
+      const std::string said = std::to_string(entriesCut) + (entriesCut == 1 ? " entry reaches" : " entries reach") +
+                               " past the end of the file";
+      EXPECT_NE(exported.errors.find(said), std::string::npos) << exported.errors;
+    } else if (damaged) {
+      EXPECT_NE(exported.errors.find(kept < 128 ? "ends inside the archive's header" : "its table of"),
+                std::string::npos)
+          << exported.errors;
+    }
     ASSERT_EQ(runSpritesIn(game.path(), {"-q", "import", "out/QZSHAPES.json", "rebuilt.FLX"}).status, 0);
     expectSameArchive(decodeArchive(game.path() / "STATIC/QZSHAPES.FLX"), decodeArchive(game.path() / "rebuilt.FLX"));
   }
