@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
-#include "platform/headless/screen_text.h"
+#include "platform/screen_text.h"
 #include "platform/program.h"
 #include "support/game_folder.h"
 

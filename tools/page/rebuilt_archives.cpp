@@ -89,7 +89,10 @@ ArchiveRebuilt rebuildArchive(const std::string& archive, const std::vector<std:
   }
   std::ostringstream errors;
   sprites::Progress quiet(errors, true);
-  done.rebuilt = sprites::importSprites({manifests.front(), rebuiltFile(rebuiltFolder, archive)}, quiet, errors) == 0;
+  sprites::ImportRequest request;
+  request.manifest = manifests.front();
+  request.output = rebuiltFile(rebuiltFolder, archive);
+  done.rebuilt = sprites::importSprites(request, quiet, errors) == 0;
   done.messages = pageMessages(errors.str(), {given.string() + "/", rebuiltFolder.string() + "/"});
   return done;
 }

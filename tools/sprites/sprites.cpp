@@ -388,7 +388,9 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
                                        pathFromUtf8(sheetFile), shared.scale, shared.jobs},
                                       progress, errors);
   }
-  sprites::ImportRequest request{pathFromUtf8(manifestFile), pathFromUtf8(archiveFile)};
+  sprites::ImportRequest request;
+  request.manifest = pathFromUtf8(manifestFile);
+  request.output = pathFromUtf8(archiveFile);
   request.picturesAnywhere = picturesAnywhere;
   if (!baseFile.empty()) request.onto = pathFromUtf8(baseFile);
   request.force = shared.force;
