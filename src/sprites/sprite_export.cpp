@@ -191,8 +191,7 @@ class ArchiveExport {
     std::string line = source_.opened.fileName + ": " + std::to_string(framesWithPictures_) +
                        (framesWithPictures_ == 1 ? " frame of " : " frames of ") + std::to_string(entriesListed_) +
                        (entriesListed_ == 1 ? " entry" : " entries") + " written to " +
-                       utf8Name(pictures_.folder->path()) +
-                       ", listed in " + utf8Name(manifestPath);
+                       utf8Name(pictures_.folder->path()) + ", listed in " + utf8Name(manifestPath);
     if (picturesWritten_ < framesWithPictures_)
       line += " (" + std::to_string(picturesWritten_) + " pictures: frames that share a record share its picture)";
     if (source_.opened.damaged)

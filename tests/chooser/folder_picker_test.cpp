@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
-#include "platform/screen_text.h"
 #include "platform/program.h"
+#include "platform/screen_text.h"
 #include "support/game_folder.h"
 
 namespace qzgfx {

@@ -173,11 +173,13 @@ TEST(SpritesAnimationLimitsTest, AnAnimationOfMorePixelsInAllThanAnAnimationHold
   game.writeArchive("QZSHAPES.FLX", {alternating, widest, fixtures::countingShape(2, 50)});
   const SpritesRun run = runSpritesIn(game.path(), {"-q", "anim", "out"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.errors,
-            "qzgfx-sprites: warning: STATIC\\QZSHAPES.FLX entry 0: its 17 frames on a picture of 4001x4001 pixels come "
-            "to 272136017, more than the 268435456 pixels an animation holds; left out\n"
-            "qzgfx-sprites: warning: STATIC\\QZSHAPES.FLX entry 1: its frames come to more than the 268435456 pixels "
-            "an animation holds; left out\n");
+  EXPECT_EQ(run.errors, "qzgfx-sprites: warning: " + joinedName({"STATIC", "QZSHAPES.FLX"}) +
+                            " entry 0: its 17 frames on a picture of 4001x4001 pixels come "
+                            "to 272136017, more than the 268435456 pixels an animation holds; left out\n"
+                            "qzgfx-sprites: warning: " +
+                            joinedName({"STATIC", "QZSHAPES.FLX"}) +
+                            " entry 1: its frames come to more than the 268435456 pixels "
+                            "an animation holds; left out\n");
   EXPECT_EQ(namesIn(game.path() / "out/QZSHAPES"), std::vector<std::string>{"0002.gif"});
 }
 

@@ -147,7 +147,7 @@ struct RunCase {
   const char* name;
   std::function<std::vector<std::string>(const std::string& folder)> arguments;
   // What the next run says of a folder that a killed run left, unless forced.
-  const char* unfinished;
+  std::string unfinished;
   // Whether that run goes ahead of itself.
   bool goesAhead = false;
 };
@@ -160,12 +160,12 @@ std::vector<RunCase> runCases() {
        [](const std::string& folder) {
          return std::vector<std::string>{"-q", "export", "--archive", "shapes", "--jobs", "1", "--force", folder};
        },
-       "holds an unfinished export of STATIC\\QZSHAPES.FLX"},
+       "holds an unfinished export of " + fixtures::joinedName({"STATIC", "QZSHAPES.FLX"})},
       {"Animations",
        [](const std::string& folder) {
          return std::vector<std::string>{"-q", "anim", "--jobs", "1", "--force", folder};
        },
-       "holds unfinished animations of STATIC\\QZSHAPES.FLX"},
+       "holds unfinished animations of " + fixtures::joinedName({"STATIC", "QZSHAPES.FLX"})},
       {"ContactSheet",
        [](const std::string& folder) {
          return std::vector<std::string>{"-q", "sheet", "--scale", "4", "--jobs", "1", folder + "/sheet.png"};
