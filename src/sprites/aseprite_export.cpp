@@ -25,6 +25,7 @@ constexpr std::string_view kExtension = ".aseprite";
 struct SourceArchive {
   std::string name;
   ArchiveReader reader;
+  OpenedArchive opened;
   // The entries written, and those that share the shape of one before them.
   std::vector<int> written;
   int sharing = 0;
@@ -73,7 +74,7 @@ class ArchiveAsepriteFiles {
     if (!output_.makeFolder(folder_)) return false;
     ArchiveReader& reader = source_.reader;
     Workers workers(request_.jobs,
-                    [this, &reader](InputFile& file) { openForWorker(file, reader.file(), source_.name); });
+                    [this, &reader](InputFile& file) { openForWorker(file, reader.file(), source_.opened.fileName); });
     for (const int entry : source_.written) {
       EntryWork work{entry, entryFrames(reader, entry), sameRecords(reader), folder_ / asepriteName(entry)};
       while (workers.full())
@@ -82,7 +83,7 @@ class ArchiveAsepriteFiles {
     }
     while (!workers.empty())
       if (!take(workers)) return false;
-    std::string line = archivePath(source_.name) + ": " + std::to_string(written_) +
+    std::string line = source_.opened.fileName + ": " + std::to_string(written_) +
                        (written_ == 1 ? " Aseprite file" : " Aseprite files") + " written to " + utf8Name(folder_);
     if (source_.sharing > 0)
       line += " (" + std::to_string(source_.sharing) +
@@ -110,7 +111,7 @@ class ArchiveAsepriteFiles {
     const EntryAseprite made = entryAseprite(archive, work.frames, work.sameRecordAs, palette_,
                                              request_.framesPerSecond, entryName(source_.name, work.entry));
     if (made.notMade) {
-      done.notes.push_back("warning: " + archivePath(source_.name) + " entry " + std::to_string(work.entry) + ": " +
+      done.notes.push_back("warning: " + source_.opened.fileName + " entry " + std::to_string(work.entry) + ": " +
                            *made.notMade);
       if (made.file.empty()) return done;
     }
@@ -141,7 +142,7 @@ bool mayWrite(const std::vector<SourceArchive>& sources, const AsepriteRequest& 
     for (const auto& entry : std::filesystem::directory_iterator(request.output / source.name, error)) {
       if (!isAsepriteName(utf8Name(entry.path().filename()))) continue;
       errors << "qzgfx-sprites: " << utf8Name(request.output) << " already holds Aseprite files of "
-             << archivePath(source.name) << " (" << utf8Name(entry.path())
+             << source.opened.fileName << " (" << utf8Name(entry.path())
              << "); give --force to replace them, and any edits made to them, or write them to another folder\n";
       return false;
     }
@@ -251,7 +252,9 @@ int writeAsepriteFiles(const AsepriteRequest& request, Progress& progress, std::
   for (std::size_t at = 0; at < sources.size(); ++at) {
     SourceArchive& source = sources[at];
     source.name = request.archives[at];
-    if (!openArchive(request.gameFolder, source.name, source.reader, errors)) return 1;
+    const auto opened = openArchive(request.gameFolder, source.name, source.reader, errors);
+    if (!opened) return 1;
+    source.opened = *opened;
     std::unordered_map<FilePosition, bool> shapes;
     for (int entry = range.first; entry <= std::min(range.last, source.reader.entryCount() - 1); ++entry) {
       if (source.reader.isEmpty(entry)) continue;

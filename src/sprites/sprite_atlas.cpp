@@ -33,6 +33,7 @@ using ArchiveFiles = std::array<InputFile, kGameArchives.size()>;
 struct SourceArchive {
   std::string name;
   ArchiveReader reader;
+  OpenedArchive opened;
 };
 
 // One frame's picture in a box of a page: the part of the picture shown
@@ -238,7 +239,7 @@ class Atlas {
 
   void openFiles(ArchiveFiles& files) const {
     for (std::size_t archive = 0; archive < sources_.size(); ++archive)
-      openForWorker(files[archive], sources_[archive].reader.file(), sources_[archive].name);
+      openForWorker(files[archive], sources_[archive].reader.file(), sources_[archive].opened.fileName);
   }
 
   std::filesystem::path pageName(std::size_t page, const char* extension) const {
@@ -288,7 +289,7 @@ class Atlas {
     listed.entry.name = frameName(sources_[archive].name, entry, frame);
     listed.entry.durationMs = frameDuration(frame, request_.framesPerSecond, kMilliseconds);
     if (!source.drawn) {
-      errors_ << "qzgfx-sprites: warning: " << archivePath(sources_[archive].name) << " entry " << entry << " frame "
+      errors_ << "qzgfx-sprites: warning: " << sources_[archive].opened.fileName << " entry " << entry << " frame "
               << frame << ": unknown compression type " << source.header.compression
               << "; listed as a frame that draws nothing\n";
     }
@@ -562,7 +563,9 @@ int writeAtlas(const AtlasRequest& request, Progress& progress, std::ostream& er
   const EntryRange range = request.entries.value_or(EntryRange{});
   for (std::size_t at = 0; at < sources.size(); ++at) {
     sources[at].name = request.archives[at];
-    if (!openArchive(request.gameFolder, sources[at].name, sources[at].reader, errors)) return 1;
+    const auto opened = openArchive(request.gameFolder, sources[at].name, sources[at].reader, errors);
+    if (!opened) return 1;
+    sources[at].opened = *opened;
     const ArchiveReader& reader = sources[at].reader;
     if (!rangeNamesAnEntry(sources[at].name, reader.entryCount(), request.entries, errors)) return 1;
     for (int entry = range.first; entry <= std::min(range.last, reader.entryCount() - 1); ++entry)

@@ -341,7 +341,7 @@ class ArchiveExport {
     const EntryAseprite made =
         entryAseprite(reader_.file(), frames, sameRecords(reader_), palette_, request_.framesPerSecond, name);
     if (made.notMade)
-      errors_ << "qzgfx-sprites: warning: " << archivePath(source_.name) << " entry " << listed.entry << ": "
+      errors_ << "qzgfx-sprites: warning: " << source_.opened.fileName << " entry " << listed.entry << ": "
               << *made.notMade << '\n';
     if (made.file.empty()) return true;
     const std::string file = asepriteName(listed.entry);

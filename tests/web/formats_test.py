@@ -191,7 +191,7 @@ class FormatsTest(PageTestCase):
         now = self.folder()
         shutil.copytree(game, now, dirs_exist_ok=True)
         for archive in ARCHIVES:
-            status, said = sprites("import", str(work / "sprites" / f"{archive}.json"),
+            status, said = sprites("import", "--force", str(work / "sprites" / f"{archive}.json"),
                                    str(now / "STATIC" / f"{archive}.FLX"))
             self.assertEqual(status, 0, said)
         done = subprocess.run([str(SPRITES), "--quiet", "diff", "--pictures", str(work / "pictures"), str(game),

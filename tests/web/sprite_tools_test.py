@@ -113,7 +113,8 @@ class SpriteToolsTest(PageTestCase):
         return folder
 
     def imported(self, manifest_path, archive_path):
-        status, said = sprites("import", str(manifest_path), str(archive_path))
+        # --force, as the archive may be a game's own, which the tool keeps a copy of.
+        status, said = sprites("import", "--force", str(manifest_path), str(archive_path))
         self.assertEqual(status, 0, said)
         return archive_path.read_bytes()
 
@@ -267,8 +268,11 @@ class SpriteToolsTest(PageTestCase):
         export(game, work / "sprites")
         document = manifest(work / "sprites", "QZSHAPES")
         picture = work / "sprites" / entry_of(document, 2)["frames"][1]["file"]
+        # One pixel made partly transparent, which no frame can hold.
         with Image.open(picture) as image:
-            image.crop((0, 0, image.width - 1, image.height)).save(picture)
+            edited = image.convert("RGBA")
+        edited.putpixel((0, 0), (255, 255, 255, 128))
+        edited.save(picture)
         status, said = sprites("import", str(work / "sprites" / "QZSHAPES.json"), str(work / "out.FLX"))
         self.assertEqual(status, 1)
         # The tool's own line, without its name, the file named as in the zip.

@@ -47,9 +47,11 @@ class RebuiltArchivesTest : public ::testing::Test {
   std::vector<std::uint8_t> importedBy(const std::filesystem::path& manifest) {
     std::ostringstream errors;
     sprites::Progress quiet(errors, true);
-    const auto archive = work.path() / "imported.FLX";
-    EXPECT_EQ(sprites::importSprites({manifest, archive}, quiet, errors), 0) << errors.str();
-    return work.readFile(archive.lexically_relative(work.path()));
+    sprites::ImportRequest request;
+    request.manifest = manifest;
+    request.output = work.path() / "imported.FLX";
+    EXPECT_EQ(sprites::importSprites(request, quiet, errors), 0) << errors.str();
+    return work.readFile(request.output.lexically_relative(work.path()));
   }
 
   std::filesystem::path given() const { return work.path() / "given"; }

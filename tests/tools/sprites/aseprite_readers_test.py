@@ -133,8 +133,9 @@ def check_game(tools, game, work):
                            stderr=subprocess.DEVNULL, check=True)
         with open(os.path.join(out, "aseprite.flx"), "rb") as one, open(os.path.join(out, "plain.flx"), "rb") as other:
             same = one.read() == other.read()
-        rgba = any(line.startswith(f"qzgfx-sprites: warning: STATIC\\{archive}.FLX entry") and "written in RGBA" in line
-                   for line in written.stderr.splitlines())
+        # The archive is named by the path it was opened by, in the letters the game's folder has.
+        rgba = any(line.startswith("qzgfx-sprites: warning: ") and f"{archive.lower()}.flx entry" in line.lower()
+                   and "written in RGBA" in line for line in written.stderr.splitlines())
         assert same or (rgba and repeating), f"{game}: {archive} from the Aseprite files is another archive"
     return checked
 

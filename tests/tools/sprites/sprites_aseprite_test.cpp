@@ -97,7 +97,7 @@ TEST_F(SpritesAsepriteTest, TheExportNamesEachEntrysFileAndItsImportIsThatOfTheP
   // Entry 1 shares entry 0's shape, and so its file.
   const SpritesRun written = runSpritesIn(game.path(), {"aseprite", "out"});
   ASSERT_EQ(written.status, 0) << written.errors;
-  EXPECT_EQ(written.errors, "qzgfx-sprites: STATIC\\QZSHAPES.FLX: 1 Aseprite file written to " +
+  EXPECT_EQ(written.errors, "qzgfx-sprites: " + fixtures::joinedName({"STATIC", "QZSHAPES.FLX"}) + ": 1 Aseprite file written to " +
                                 fixtures::joinedName({"out", "QZSHAPES"}) +
                                 " (1 more entry shares the shape, and so the file, of one)\n");
 }
@@ -321,7 +321,8 @@ TEST(SpritesAsepriteEveryColourTest, AnEntryOfAll256ColoursIsWrittenInRgbaWithAW
       buildArchive({EncodedShape{{encodeFrame(image, Compression::Rle, 8, 16), fixtures::solidFrame(3, 3, 9)}}}).bytes);
   const SpritesRun run = runSpritesIn(game.path(), {"export", "--archive", "shapes", "--with-aseprite", "sp"});
   ASSERT_EQ(run.status, 0) << run.errors;
-  EXPECT_NE(run.errors.find("qzgfx-sprites: warning: STATIC\\QZSHAPES.FLX entry 0: uses all 256 colours, leaving none "
+  EXPECT_NE(run.errors.find("qzgfx-sprites: warning: " + fixtures::joinedName({"STATIC", "QZSHAPES.FLX"}) +
+                            " entry 0: uses all 256 colours, leaving none "
                             "to stand for its gaps: written in RGBA"),
             std::string::npos)
       << run.errors;
