@@ -97,8 +97,8 @@ TEST_F(SpritesAsepriteTest, TheExportNamesEachEntrysFileAndItsImportIsThatOfTheP
   // Entry 1 shares entry 0's shape, and so its file.
   const SpritesRun written = runSpritesIn(game.path(), {"aseprite", "out"});
   ASSERT_EQ(written.status, 0) << written.errors;
-  EXPECT_EQ(written.errors, "qzgfx-sprites: " + fixtures::joinedName({"STATIC", "QZSHAPES.FLX"}) + ": 1 Aseprite file written to " +
-                                fixtures::joinedName({"out", "QZSHAPES"}) +
+  EXPECT_EQ(written.errors, "qzgfx-sprites: " + fixtures::joinedName({"STATIC", "QZSHAPES.FLX"}) +
+                                ": 1 Aseprite file written to " + fixtures::joinedName({"out", "QZSHAPES"}) +
                                 " (1 more entry shares the shape, and so the file, of one)\n");
 }
 
