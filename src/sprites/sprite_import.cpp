@@ -282,9 +282,9 @@ int importSprites(const ImportRequest& request, Progress& progress, std::ostream
     return 1;
   }
   if (!mayImport(request, *summary, errors)) return 1;
-  BaseArchive base;
-  if (request.onto && !base.open(*request.onto, errors)) return 1;
-  const int entryCount = std::max(summary->entryCount, request.onto ? base.entryCount() : 0);
+  std::optional<BaseArchive> base;
+  if (request.onto && !base.emplace().open(*request.onto, errors)) return 1;
+  const int entryCount = std::max(summary->entryCount, base ? base->entryCount() : 0);
   Importer importer(manifestPath, summary->palette,
                     request.picturesAnywhere ? InputFolder::Reach::Anywhere : InputFolder::Reach::Inside,
                     request.nearest, errors);
@@ -351,7 +351,10 @@ int importSprites(const ImportRequest& request, Progress& progress, std::ostream
     archive.shareShape(static_cast<std::size_t>(entry), static_cast<std::size_t>(withEntry));
   }
   const EntryRange imported = summary->entriesExported.value_or(EntryRange{});
-  if (request.onto && !base.addEntriesOutside(imported, archive, withFrames, kLargestArchiveBytes, errors)) return 1;
+  if (base && !base->addEntriesOutside(imported, archive, withFrames, kLargestArchiveBytes, errors)) return 1;
+  // The base is closed before the archive is written, which may replace it:
+  // Windows replaces no file that is held open.
+  base.reset();
   std::string kept;
   if (isGameArchive(output)) {
     bool keptBefore = false;

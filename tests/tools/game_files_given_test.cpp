@@ -12,6 +12,13 @@
 namespace qzgfx {
 namespace {
 
+// A file put in another's place; removed first, as MinGW's copy_file does not
+// write over an existing file.
+void putInPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::filesystem::remove(to);
+  std::filesystem::copy_file(from, to);
+}
+
 using fixtures::countingShape;
 using fixtures::GameFolder;
 using fixtures::InFolder;
@@ -40,8 +47,7 @@ class GameFilesGivenTest : public ::testing::Test {
     std::filesystem::copy(work.path() / "game", work.path() / "placed", std::filesystem::copy_options::recursive);
     for (const auto& [gameName, looseName] : kFiles) {
       std::filesystem::copy_file(mods.path() / "STATIC" / gameName, work.path() / "mods" / looseName);
-      std::filesystem::copy_file(mods.path() / "STATIC" / gameName, work.path() / "placed/STATIC" / gameName,
-                                 std::filesystem::copy_options::overwrite_existing);
+      putInPlace(mods.path() / "STATIC" / gameName, work.path() / "placed/STATIC" / gameName);
     }
   }
 
@@ -87,11 +93,9 @@ TEST_F(GameFilesGivenTest, GivenFilesShowAsTheSameFilesPlacedInTheGameFolder) {
 }
 
 TEST_F(GameFilesGivenTest, OneGivenArchiveTakesThePlaceOfTheGamesOwnAlone) {
-  std::filesystem::copy_file(work.path() / "game/STATIC/QZPAL.PAL", work.path() / "placed/STATIC/QZPAL.PAL",
-                             std::filesystem::copy_options::overwrite_existing);
+  putInPlace(work.path() / "game/STATIC/QZPAL.PAL", work.path() / "placed/STATIC/QZPAL.PAL");
   for (const char* other : {"QZGUMPS.FLX", "QZFONTS.FLX"})
-    std::filesystem::copy_file(work.path() / "game/STATIC" / other, work.path() / "placed/STATIC" / other,
-                               std::filesystem::copy_options::overwrite_existing);
+    putInPlace(work.path() / "game/STATIC" / other, work.path() / "placed/STATIC" / other);
   for (const std::vector<std::string>& keys : kKeys) {
     const Shown given = replayIn("game", {"--shapes", "../mods/new shapes.flx"}, keys);
     EXPECT_EQ(given.screen, replayIn("placed", {}, keys).screen);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -80,7 +81,10 @@ TEST_P(MkdemoCommand, EndsAsItsArgumentsSay) {
   }
   EXPECT_EQ(status, row.status) << errors.str();
   EXPECT_TRUE(output.str().starts_with(row.output)) << output.str();
-  EXPECT_NE(errors.str().find(row.errors), std::string::npos) << errors.str();
+  // The paths in the words as the system joins them.
+  std::string expected(row.errors);
+  std::replace(expected.begin(), expected.end(), '/', static_cast<char>(std::filesystem::path::preferred_separator));
+  EXPECT_NE(errors.str().find(expected), std::string::npos) << errors.str();
   if (!row.held.empty()) {
     EXPECT_EQ(work.readFile(held) == heldBytes, row.heldKept);
     EXPECT_EQ(std::filesystem::is_regular_file(work.path() / "demo/STATIC/QZGUMPS.FLX"), row.writesDemo);

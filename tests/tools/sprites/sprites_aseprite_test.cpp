@@ -272,8 +272,10 @@ TEST_F(SpritesAsepriteTest, FilesThatAreNotAsepritesOrAreDamagedOrMissingAreRefu
       {{'h', 'e', 'l', 'l', 'o'}, "is not an Aseprite file"},
       {std::vector<std::uint8_t>(file.begin(), file.end() - 10), "is damaged in frame 2"},
       {{},
-       "cannot read sp/QZSHAPES/0000.aseprite as an Aseprite file: it is not there, not a file that may be read, "
-       "larger than a frame's picture can be, or not an Aseprite file"}};
+       // The manifest's folder joined by the system, the name as the manifest gives it.
+       "cannot read " + utf8Name(std::filesystem::path("sp") / "QZSHAPES/0000.aseprite") +
+           " as an Aseprite file: it is not there, not a file that may be read, larger than a frame's picture can "
+           "be, or not an Aseprite file"}};
   for (const auto& [bytes, reason] : files) {
     std::filesystem::remove(game.path() / kFile);
     if (!bytes.empty()) game.writeFile(kFile, bytes);

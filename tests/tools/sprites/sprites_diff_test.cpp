@@ -150,9 +150,9 @@ TEST_F(SpritesDiffTest, PicturesShowEachChangedFrameOldNewAndTheDifference) {
   // Pictures of a comparison are not replaced unless forced.
   const SpritesRun again = diff({"--pictures", "pics", "OLD", "NEW"});
   EXPECT_EQ(again.status, 2);
-  EXPECT_EQ(again.errors,
-            "qzgfx-sprites: pics already holds pictures of a comparison (pics/QZSHAPES/0001_00.png); give --force to "
-            "replace them, or name another folder\n");
+  EXPECT_EQ(again.errors, "qzgfx-sprites: pics already holds pictures of a comparison (" +
+                              fixtures::joinedName({"pics", "QZSHAPES", "0001_00.png"}) +
+                              "); give --force to replace them, or name another folder\n");
   EXPECT_EQ(diff({"--pictures", "pics", "--force", "OLD", "NEW"}).status, 1);
 }
 

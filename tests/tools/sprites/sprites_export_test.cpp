@@ -131,7 +131,7 @@ TEST_F(SpritesExportTest, TheGameFolderMayBeGivenAndTheOutputIsWrittenWhereTheTo
   EXPECT_TRUE(std::filesystem::exists(elsewhere.path() / "out/QZFONTS/0001_00.png"));
   EXPECT_FALSE(std::filesystem::exists(game.path() / "out"));
   // The archive is named by the path it was opened by.
-  EXPECT_EQ(run.errors, "qzgfx-sprites: " + utf8Name(game.path() / "STATIC/QZFONTS.FLX") +
+  EXPECT_EQ(run.errors, "qzgfx-sprites: " + utf8Name(game.path() / "STATIC" / "QZFONTS.FLX") +
                             ": 1 frame of 1 entry written to " + joinedName({"out", "QZFONTS"}) + ", listed in " +
                             joinedName({"out", "QZFONTS.json"}) + "\n");
 }
