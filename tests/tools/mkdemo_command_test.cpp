@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -84,7 +85,16 @@ TEST_P(MkdemoCommand, EndsAsItsArgumentsSay) {
   // The paths in the words as the system joins them.
   std::string expected(row.errors);
   std::replace(expected.begin(), expected.end(), '/', static_cast<char>(std::filesystem::path::preferred_separator));
-  EXPECT_NE(errors.str().find(expected), std::string::npos) << errors.str();
+  std::string said = errors.str();
+  // Where the file system ignores case, the file is named as it was asked for.
+  if (!fixtures::keepsCaseApart(work.path())) {
+    const auto lower = [](std::string& text) {
+      std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    };
+    lower(expected);
+    lower(said);
+  }
+  EXPECT_NE(said.find(expected), std::string::npos) << errors.str();
   if (!row.held.empty()) {
     EXPECT_EQ(work.readFile(held) == heldBytes, row.heldKept);
     EXPECT_EQ(std::filesystem::is_regular_file(work.path() / "demo/STATIC/QZGUMPS.FLX"), row.writesDemo);
