@@ -1,9 +1,8 @@
-#include "archive/game_file_options.h"
-
 #include <CLI/CLI.hpp>
 #include <string>
 
 #include "archive/game_archives.h"
+#include "platform/program.h"
 
 namespace qzgfx {
 namespace {

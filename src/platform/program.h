@@ -6,6 +6,10 @@
 #include "common/game_files.h"
 #include "platform/platform.h"
 
+namespace CLI {
+class App;
+}
+
 namespace qzgfx {
 
 // The program each back end's main runs on its platform: the viewer, from
@@ -24,5 +28,12 @@ int runViewer(Platform& platform, const GameFiles& files = {});
 // for none), which it marks, or else in the current folder. Returns the
 // folder chosen, or nothing when the user gave up or closed the window.
 std::optional<std::filesystem::path> chooseGameFolder(Platform& platform, const std::filesystem::path& offered);
+
+// The options that give a program files in place of the game's own:
+// --palette FILE and one for each archive by what it holds (--shapes FILE,
+// --gumps FILE, --fonts FILE). Each names a file that must exist, taken
+// from where the program was started, so that a program that then enters
+// the game's folder still finds it. The core's archive table provides it.
+void addGameFileOptions(CLI::App& app, GameFiles& files);
 
 }  // namespace qzgfx

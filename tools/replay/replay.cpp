@@ -6,7 +6,6 @@
 #include <sstream>
 #include <string_view>
 
-#include "archive/game_file_options.h"
 #include "common/command_line.h"
 #include "common/plain_help.h"
 #include "common/utf8_paths.h"

@@ -3,9 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <system_error>
 
-#include "archive/game_file_options.h"
 #include "common/command_line.h"
 #include "common/utf8_paths.h"
+#include "platform/program.h"
 #include "platform/sdl/private/window_layout.h"
 
 namespace qzgfx {
