@@ -69,6 +69,15 @@ class OutputFile {
   bool commit();
   // The file the commit put in place; nothing for a stream.
   const std::optional<PlacedFile>& placed() const { return placed_; }
+  // Makes a whole file where nothing stands at its name, the quickest way
+  // the system has: written without a name and then linked under it, with
+  // no look at the name first (the link itself refuses a name that is
+  // taken, whatever stands there). Nothing where the name is taken or the
+  // file could not be made so; the caller then writes it by create and
+  // commit, which look at what stands there. For the many files of an
+  // export, each of whose looks would wait on the folder.
+  static std::optional<PlacedFile> makeWhereFree(const std::shared_ptr<const OutputFolder>& folder,
+                                                 const std::string& name, std::span<const std::uint8_t> bytes);
   // The file the commit made where nothing stood (the file a link names,
   // for a link), so that whoever made it may take it away again; nothing
   // where it replaced a file or wrote into a stream.

@@ -164,6 +164,12 @@ bool OutputFile::create(const std::shared_ptr<const OutputFolder>& folder, const
   return false;
 }
 
+// Windows makes no file without a name: every file goes by create and commit.
+std::optional<PlacedFile> OutputFile::makeWhereFree(const std::shared_ptr<const OutputFolder>&, const std::string&,
+                                                     std::span<const std::uint8_t>) {
+  return std::nullopt;
+}
+
 bool OutputFile::createStandardOutput() {
   // Written byte for byte, never as text with its line ends changed.
   descriptor_ = ::_dup(1);

@@ -54,21 +54,16 @@ std::optional<OutputPlace> ExportOutput::mark(const std::shared_ptr<const Output
 }
 
 bool ExportOutput::write(const OutputPlace& place, const std::string& name, std::span<const std::uint8_t> bytes) {
-  {
-    std::unique_lock lock(writersMutex_);
-    writerLeft_.wait(lock, [this] { return writers_ < kMostWritersAtOnce; });
-    ++writers_;
+  if (bytes.empty()) return false;
+  if (auto made = OutputFile::makeWhereFree(place.folder, name, bytes)) {
+    const std::lock_guard lock(madeMutex_);
+    placed_.push_back(std::move(*made));
+    return true;
   }
   OutputFile file;
-  bool written = !bytes.empty() && create(file, place, name);
+  bool written = create(file, place, name);
   if (written) file.write(bytes);
-  written = written && commit(file);
-  {
-    const std::lock_guard lock(writersMutex_);
-    --writers_;
-  }
-  writerLeft_.notify_one();
-  return written;
+  return written && commit(file);
 }
 
 bool ExportOutput::makeFolder(const std::filesystem::path& folder) { return openFolder(folder) != nullptr; }

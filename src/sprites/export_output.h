@@ -1,6 +1,5 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -30,9 +29,7 @@ struct OutputPlace {
 // anything in a folder it marks it with a folder of its own, which keeps the
 // files it replaces and goes again when the run is over, so that the next
 // run knows a folder that a run left half written (where it was killed) for
-// what it is. Files may be written on several threads at once, but only a
-// few at a time: a folder takes in one new name at a time, and more threads
-// waiting for it only keep the system busy that the others' encoding needs.
+// what it is. Files may be written on several threads at once.
 class ExportOutput {
  public:
   explicit ExportOutput(std::ostream& errors) : errors_(errors) {}
@@ -76,8 +73,6 @@ class ExportOutput {
   bool keepIf(const std::function<bool()>& work);
 
  private:
-  static constexpr int kMostWritersAtOnce = 3;
-
   struct Mark {
     std::shared_ptr<const OutputFolder> folder;
     std::string name;
@@ -88,9 +83,6 @@ class ExportOutput {
   void finish();
 
   std::ostream& errors_;
-  std::mutex writersMutex_;
-  std::condition_variable writerLeft_;
-  int writers_ = 0;
   std::mutex madeMutex_;
   std::vector<PlacedFile> placed_;
   std::vector<std::shared_ptr<const OutputFolder>> folders_;

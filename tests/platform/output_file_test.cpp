@@ -154,20 +154,22 @@ void PrintTo(const StandingCase& c, std::ostream* out) { *out << c.name; }
 
 class OutputStandingTest : public ::testing::TestWithParam<StandingCase> {};
 
-// For each thing at the name: whether the write succeeds, what stands at the
-// name afterwards, and where the bytes went. A link's file is in a folder of
-// its own, which must be left with no temporary file either.
-TEST_P(OutputStandingTest, WhatStandsAtTheNameDecidesWhereTheBytesGo) {
-  const StandingCase& c = GetParam();
-  const bool streams = c.streams == StreamTarget::Written;
-  fixtures::GameFolder folder;
-  const fixtures::InFolder in(folder.path());
-  std::filesystem::create_directory("elsewhere");
-  folder.writeFile("elsewhere/target.bin", kOld);
+// What stands at an output's name, made in the current folder, which is the
+// test's: a folder "elsewhere" holds target.bin and what the links lead to.
+struct StandingMade {
   std::filesystem::path name = "out.bin";
   std::optional<PipeAtName> pipe;
   std::optional<SocketAtName> socket;
-  switch (c.standing) {
+};
+
+// Makes it; says why not where this system cannot.
+std::optional<std::string> makeStanding(Standing standing, fixtures::GameFolder& folder, StandingMade& made) {
+  std::filesystem::create_directory("elsewhere");
+  folder.writeFile("elsewhere/target.bin", kOld);
+  std::filesystem::path& name = made.name;
+  std::optional<PipeAtName>& pipe = made.pipe;
+  std::optional<SocketAtName>& socket = made.socket;
+  switch (standing) {
     case Standing::Nothing:
       break;
     case Standing::OldFile:
@@ -191,26 +193,42 @@ TEST_P(OutputStandingTest, WhatStandsAtTheNameDecidesWhereTheBytesGo) {
       break;
     case Standing::Pipe:
       pipe.emplace(name);
-      if (!pipe->made()) GTEST_SKIP() << "this file system has no named pipes";
+      if (!pipe->made()) return "this file system has no named pipes";
       break;
     case Standing::LinkToPipe:
       pipe.emplace("elsewhere/pipe");
-      if (!pipe->made()) GTEST_SKIP() << "this file system has no named pipes";
+      if (!pipe->made()) return "this file system has no named pipes";
       std::filesystem::create_symlink("elsewhere/pipe", name);
       break;
     case Standing::Socket:
       socket.emplace(folder.path() / name);
-      if (!socket->made()) GTEST_SKIP() << "this system has no local sockets";
+      if (!socket->made()) return "this system has no local sockets";
       break;
     case Standing::NullDevice:
     case Standing::FullDevice:
-      if (!makeDevice(name, c.standing == Standing::NullDevice ? DeviceKind::Null : DeviceKind::Full))
-        GTEST_SKIP() << "device nodes are made only where the tests run as root, and the file system has them";
+      if (!makeDevice(name, standing == Standing::NullDevice ? DeviceKind::Null : DeviceKind::Full))
+        return "device nodes are made only where the tests run as root, and the file system has them";
       break;
     case Standing::Dash:
       name = "-";
       break;
   }
+  return std::nullopt;
+}
+
+// For each thing at the name: whether the write succeeds, what stands at the
+// name afterwards, and where the bytes went. A link's file is in a folder of
+// its own, which must be left with no temporary file either.
+TEST_P(OutputStandingTest, WhatStandsAtTheNameDecidesWhereTheBytesGo) {
+  const StandingCase& c = GetParam();
+  const bool streams = c.streams == StreamTarget::Written;
+  fixtures::GameFolder folder;
+  const fixtures::InFolder in(folder.path());
+  StandingMade made;
+  if (const auto reason = makeStanding(c.standing, folder, made)) GTEST_SKIP() << *reason;
+  const std::filesystem::path& name = made.name;
+  std::optional<PipeAtName>& pipe = made.pipe;
+  std::optional<SocketAtName>& socket = made.socket;
   const NameKind before = kindAt(name);
   const std::string linkTarget = before == NameKind::Link ? std::filesystem::read_symlink(name).string() : "";
 
@@ -285,6 +303,45 @@ TEST_P(OutputStandingTest, WhatStandsAtTheNameDecidesWhereTheBytesGo) {
   EXPECT_EQ(folder.readFile("elsewhere/target.bin"),
             written && (c.standing == Standing::LinkToFile || c.standing == Standing::LinkToLinkToFile) ? kNew : kOld);
   for (const std::string& left : namesIn(".")) EXPECT_EQ(left.find(".part"), std::string::npos) << left;
+}
+
+// The quick way of an export's files makes a file only where nothing
+// stands at the name, and leaves whatever stands there as it was, for the
+// ordinary way to decide.
+TEST_P(OutputStandingTest, AFileIsMadeWithoutALookOnlyWhereTheNameIsFree) {
+  const StandingCase& c = GetParam();
+  fixtures::GameFolder folder;
+  const fixtures::InFolder in(folder.path());
+  StandingMade made;
+  if (const auto reason = makeStanding(c.standing, folder, made)) GTEST_SKIP() << *reason;
+  const NameKind before = kindAt(made.name);
+  const std::vector<std::string> namesBefore = namesIn(".");
+  const std::vector<std::string> elsewhereBefore = namesIn("elsewhere");
+  const auto here = OutputFolder::open(".", false);
+  ASSERT_NE(here, nullptr);
+
+  const std::optional<PlacedFile> placed = OutputFile::makeWhereFree(here, made.name.string(), kNew);
+
+  EXPECT_EQ(namesIn("elsewhere"), elsewhereBefore);
+  EXPECT_EQ(folder.readFile("elsewhere/target.bin"), kOld);
+  if (before != NameKind::Nothing) {
+    EXPECT_FALSE(placed.has_value());
+    EXPECT_EQ(kindAt(made.name), before);
+    EXPECT_EQ(namesIn("."), namesBefore);
+    if (before == NameKind::RegularFile) {
+      EXPECT_EQ(folder.readFile(made.name), kOld);
+    }
+    if (made.pipe) {
+      EXPECT_EQ(made.pipe->received(), std::vector<std::uint8_t>{});
+    }
+    return;
+  }
+  // A system that cannot name a file made without one leaves it to the ordinary way.
+  if (!placed) GTEST_SKIP() << "this system makes no file without a name";
+  EXPECT_EQ(folder.readFile(made.name), kNew);
+  EXPECT_EQ(placed->name, made.name.string());
+  EXPECT_FALSE(placed->replaced);
+  EXPECT_EQ(here->fileAt(made.name.string()), placed->identity);
 }
 
 constexpr StandingCase standing(const char* name, Standing what, StreamTarget streams) { return {name, what, streams}; }
