@@ -12,13 +12,11 @@ int drawnRows(const FrameHeader& header, const RowStartTable& rows) {
 }
 
 void PictureIndices::add(const FrameImage& picture) {
-  for (const int pixel : picture.pixels) {
-    if (pixel == FrameImage::kTransparent) {
-      gaps = true;
-    } else {
-      used[pixel] = true;
-    }
-  }
+  // Marked without a jump for each pixel: a gap marks the entry before index 0.
+  std::array<bool, kPaletteEntries + 1> seen{};
+  for (const int pixel : picture.pixels) seen[static_cast<std::size_t>(pixel - FrameImage::kTransparent)] = true;
+  gaps = gaps || seen[0];
+  for (int index = 0; index < kPaletteEntries; ++index) used[index] = used[index] || seen[index + 1];
 }
 
 std::optional<int> PictureIndices::firstUnused() const {
