@@ -168,19 +168,25 @@ bool OutputFile::create(const std::shared_ptr<const OutputFolder>& folder, const
 
 std::optional<PlacedFile> OutputFile::makeWhereFree(const std::shared_ptr<const OutputFolder>& folder,
                                                      const std::string& name, std::span<const std::uint8_t> bytes) {
-  if (!unnamedFilesCanBeNamed() || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+  if (!unnamedFilesCanBeNamed() || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+    errno = ENOSYS;
     return std::nullopt;
+  }
   const int descriptor = ::openat(folder->descriptor_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (descriptor < 0) return std::nullopt;
   struct stat status {};
   const std::string opened = "/proc/self/fd/" + std::to_string(descriptor);
   bool made = writeAll(descriptor, bytes) && ::fstat(descriptor, &status) == 0 &&
               ::linkat(AT_FDCWD, opened.c_str(), folder->descriptor_, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  const int failure = errno;
   const bool linked = made;
   made = ::close(descriptor) == 0 && made;
   // Named before a close that failed: the name is free again.
   if (linked && !made) folder->removeFile(name, identityOf(status));
-  if (!made) return std::nullopt;
+  if (!made) {
+    errno = linked ? EIO : failure;
+    return std::nullopt;
+  }
   return PlacedFile{folder, name, identityOf(status), false, nullptr, {}, {}};
 }
 

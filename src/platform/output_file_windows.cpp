@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -167,6 +168,7 @@ bool OutputFile::create(const std::shared_ptr<const OutputFolder>& folder, const
 // Windows makes no file without a name: every file goes by create and commit.
 std::optional<PlacedFile> OutputFile::makeWhereFree(const std::shared_ptr<const OutputFolder>&, const std::string&,
                                                      std::span<const std::uint8_t>) {
+  errno = ENOSYS;
   return std::nullopt;
 }
 

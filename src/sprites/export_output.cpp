@@ -55,10 +55,15 @@ std::optional<OutputPlace> ExportOutput::mark(const std::shared_ptr<const Output
 
 bool ExportOutput::write(const OutputPlace& place, const std::string& name, std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return false;
-  if (auto made = OutputFile::makeWhereFree(place.folder, name, bytes)) {
-    const std::lock_guard lock(madeMutex_);
-    placed_.push_back(std::move(*made));
-    return true;
+  // Once a name was found taken, as where a run replaces an earlier one,
+  // the others are looked at first rather than each written twice.
+  if (!nameFoundTaken_.load(std::memory_order_relaxed)) {
+    if (auto made = OutputFile::makeWhereFree(place.folder, name, bytes)) {
+      const std::lock_guard lock(madeMutex_);
+      placed_.push_back(std::move(*made));
+      return true;
+    }
+    if (errno == EEXIST) nameFoundTaken_.store(true, std::memory_order_relaxed);
   }
   OutputFile file;
   bool written = create(file, place, name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -83,6 +84,7 @@ class ExportOutput {
   void finish();
 
   std::ostream& errors_;
+  std::atomic<bool> nameFoundTaken_{false};
   std::mutex madeMutex_;
   std::vector<PlacedFile> placed_;
   std::vector<std::shared_ptr<const OutputFolder>> folders_;

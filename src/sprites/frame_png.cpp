@@ -157,11 +157,12 @@ FramePng framePng(const FrameImage& picture, const Palette& palette) {
   PngWriter writer(picture.width, picture.height, PngPixels::Indexed, &colours, transparent,
                    indicesUsed.entriesNeeded(transparent));
   std::vector<std::uint8_t> row(width);
+  const auto gap = static_cast<std::uint8_t>(transparent.value_or(0));
   for (int y = 0; y < picture.height; ++y) {
-    std::transform(picture.pixels.begin() + y * width, picture.pixels.begin() + (y + 1) * width, row.begin(),
-                   [&transparent](int pixel) {
-                     return static_cast<std::uint8_t>(pixel == FrameImage::kTransparent ? *transparent : pixel);
-                   });
+    const int* pixels = picture.pixels.data() + y * width;
+    // A choice rather than a jump, which the compiler makes many pixels at a time.
+    for (std::size_t x = 0; x < width; ++x)
+      row[x] = pixels[x] == FrameImage::kTransparent ? gap : static_cast<std::uint8_t>(pixels[x]);
     writer.writeRow(row);
   }
   return {writer.finish(), PictureFormat::Indexed};

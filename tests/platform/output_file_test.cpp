@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -319,13 +320,18 @@ TEST_P(OutputStandingTest, AFileIsMadeWithoutALookOnlyWhereTheNameIsFree) {
   const std::vector<std::string> elsewhereBefore = namesIn("elsewhere");
   const auto here = OutputFolder::open(".", false);
   ASSERT_NE(here, nullptr);
+  // A system that cannot name a file made without one leaves every file to the ordinary way.
+  if (!OutputFile::makeWhereFree(here, "probe.bin", kNew)) GTEST_SKIP() << "this system makes no file without a name";
+  std::filesystem::remove("probe.bin");
 
   const std::optional<PlacedFile> placed = OutputFile::makeWhereFree(here, made.name.string(), kNew);
+  const int failure = errno;
 
   EXPECT_EQ(namesIn("elsewhere"), elsewhereBefore);
   EXPECT_EQ(folder.readFile("elsewhere/target.bin"), kOld);
   if (before != NameKind::Nothing) {
     EXPECT_FALSE(placed.has_value());
+    EXPECT_EQ(failure, EEXIST);
     EXPECT_EQ(kindAt(made.name), before);
     EXPECT_EQ(namesIn("."), namesBefore);
     if (before == NameKind::RegularFile) {
@@ -336,8 +342,7 @@ TEST_P(OutputStandingTest, AFileIsMadeWithoutALookOnlyWhereTheNameIsFree) {
     }
     return;
   }
-  // A system that cannot name a file made without one leaves it to the ordinary way.
-  if (!placed) GTEST_SKIP() << "this system makes no file without a name";
+  ASSERT_TRUE(placed.has_value());
   EXPECT_EQ(folder.readFile(made.name), kNew);
   EXPECT_EQ(placed->name, made.name.string());
   EXPECT_FALSE(placed->replaced);
