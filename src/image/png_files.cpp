@@ -50,6 +50,8 @@ void readFromFile(png_structp png, png_bytep data, png_size_t length) {
 // A file's signature and chunks but for the pixels: its header, the whole
 // palette and its transparency, and the end.
 constexpr std::size_t kPngOverheadBytes = 8 + 25 + 12 + 3 * kPaletteEntries + 12 + kPaletteEntries + 12 + 12;
+// A large picture, such as a sheet's page, grows from there as it needs.
+constexpr std::size_t kMostBytesReserved = std::size_t{1} << 18;
 
 int colourType(PngPixels pixels) {
   switch (pixels) {
@@ -74,7 +76,8 @@ PngWriter::PngWriter(int width, int height, PngPixels pixels, const std::array<R
     return;
   }
   // Room for what such pictures come to, so that the file is seldom moved as it grows.
-  file_.reserve(kPngOverheadBytes + static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) / 2);
+  file_.reserve(std::min(kPngOverheadBytes + static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) / 2,
+                         kMostBytesReserved));
   png_set_write_fn(png_, &file_, appendToFile, nullptr);
   png_set_IHDR(png_, info_, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colourType(pixels),
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
