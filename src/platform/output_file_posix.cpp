@@ -167,7 +167,7 @@ bool OutputFile::create(const std::shared_ptr<const OutputFolder>& folder, const
 }
 
 std::optional<PlacedFile> OutputFile::makeWhereFree(const std::shared_ptr<const OutputFolder>& folder,
-                                                     const std::string& name, std::span<const std::uint8_t> bytes) {
+                                                    const std::string& name, std::span<const std::uint8_t> bytes) {
   if (!unnamedFilesCanBeNamed() || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
     errno = ENOSYS;
     return std::nullopt;

@@ -167,7 +167,7 @@ bool OutputFile::create(const std::shared_ptr<const OutputFolder>& folder, const
 
 // Windows makes no file without a name: every file goes by create and commit.
 std::optional<PlacedFile> OutputFile::makeWhereFree(const std::shared_ptr<const OutputFolder>&, const std::string&,
-                                                     std::span<const std::uint8_t>) {
+                                                    std::span<const std::uint8_t>) {
   errno = ENOSYS;
   return std::nullopt;
 }
