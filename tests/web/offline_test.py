@@ -11,7 +11,7 @@ import subprocess
 import tempfile
 import unittest
 
-from page_harness import ROOT, SITE, WAIT_SECONDS, PageTestCase, SiteServer, site_paths
+from page_harness import ENGINES, ROOT, SITE, WAIT_SECONDS, PageTestCase, SiteServer, site_paths
 
 SERVICE_WORKER = ROOT / "tools/page/service_worker.py"
 TEMPLATE = ROOT / "tools/page/site/service-worker.js"
@@ -93,7 +93,7 @@ class OfflineTest(PageTestCase):
         index.write_text(index.read_text().replace("<head>", '<head>\n<meta name="build" content="second">'))
         with open(site / "page.css", "a", encoding="utf-8") as css:
             css.write("body { --build: second; }\n")
-        subprocess.run(["/usr/bin/python3", str(SERVICE_WORKER), str(TEMPLATE), str(site)], check=True)
+        subprocess.run(["/usr/bin/python3", str(SERVICE_WORKER), str(TEMPLATE), str(site), *ENGINES], check=True)
 
         # A visit finds the new build and keeps it; a visit after that shows it.
         seen = []

@@ -1,8 +1,9 @@
-// The bridge to the page's program (qzgfx.js: the viewer, its back end and
-// the engines, built for the browser): the page's parts answer the calls
-// that the program makes (tools/page/game_choice.cpp and the back end's
+// The bridge to the page's program (qzgfx.js: the viewer and its back end,
+// built for the browser): the page's parts answer the calls that the
+// program makes (tools/page/game_choice.cpp and the back end's
 // src/platform/web/page.cpp), and call the program's functions for the
-// page's buttons (tools/page/page_exports.cpp).
+// game's files (tools/page/page_exports.cpp). The engines that only the
+// buttons use are a program of their own (engines.js).
 
 let program = null;
 
@@ -32,9 +33,10 @@ export function callProgram(name, ...texts) {
   }
 }
 
-// The same for a function that gives text.
+// The same for a function that gives text, or null.
 export function textFromProgram(name, ...texts) {
-  return program.UTF8ToString(callProgram(name, ...texts));
+  const text = callProgram(name, ...texts);
+  return text ? program.UTF8ToString(text) : null;
 }
 
 // Answers the program's calls with calls, and sets up the program, which
