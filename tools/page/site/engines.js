@@ -14,6 +14,7 @@ const LOADING = 'Loading…';
 
 let engines = null;
 let loading = null;
+let attempts = 0;
 let message = () => {};
 // The viewer's folders that the engines read, and whether they have
 // changed since they were last copied.
@@ -88,11 +89,14 @@ function keepForOffline() {
 export function loadEngines() {
   if (engines) return Promise.resolve();
   if (!loading) {
-    loading = import(PROGRAM).then((module) => module.default({
+    // A browser may keep a failed import's answer: a new attempt asks anew.
+    attempts += 1;
+    loading = import(attempts > 1 ? `${PROGRAM}?attempt=${attempts}` : PROGRAM).then((module) => module.default({
       print: (line) => console.log(line),
+      // What the runtime says of a failed load is said once, in the page's words.
       printErr: (line) => {
         console.warn(line);
-        message(line);
+        if (engines) message(line);
       },
     })).then((program) => {
       engines = program;
