@@ -51,7 +51,15 @@ export function copyTree(path, from, to) {
     to.symlink(from.readlink(path), path);
   } else {
     to.mkdirTree(path.slice(0, path.lastIndexOf('/')) || '/');
-    to.writeFile(path, from.readFile(path));
+    // The copy read is handed over whole, not copied once more: a game's
+    // archive can be most of the page's memory.
+    const bytes = from.readFile(path);
+    const stream = to.open(path, 'w');
+    try {
+      to.write(stream, bytes, 0, bytes.length, 0, true);
+    } finally {
+      to.close(stream);
+    }
   }
 }
 
