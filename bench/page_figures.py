@@ -203,6 +203,8 @@ const frame = () => {
 requestAnimationFrame(frame);
 </script>""")
 
+ENGINES_READY = "return performance.getEntriesByName('qzgfx-engines-ready').length > 0"
+
 # Presses the sprite export's button and resolves with the milliseconds until
 # its zip is offered (the export and the zip run in the click).
 EXPORT_IN_THE_PAGE = """
@@ -293,6 +295,9 @@ def game_sized_export(server, repeats):
             driver.find_element(By.ID, "open-files").send_keys("\n".join(str(path) for path in files))
             while driver.execute_script("return document.body.dataset.state") != "running":
                 time.sleep(0.05)
+            # The export runs in the click once the engines are there (the sidebar's animation loads them).
+            while not driver.execute_script(ENGINES_READY):
+                time.sleep(0.05)
             for _ in range(repeats):
                 page.append(driver.execute_script(EXPORT_IN_THE_PAGE) / 1000)
                 out = work / "native"
@@ -380,7 +385,6 @@ def main():
                 print(f"Then stress-ng --cpu {arguments.then_loaded} running for 10 s: {load_averages()}")
                 report_loads(f"First visit with stress-ng --cpu {arguments.then_loaded}",
                              first_visits(server, repeats))
-                print(f"Load averages with it at the end: {load_averages()}")
             finally:
                 loaded.terminate()
                 loaded.wait()

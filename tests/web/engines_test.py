@@ -92,7 +92,7 @@ class EnginesTest(PageTestCase):
         self.wait_until(lambda: "could not be loaded" in self.element("message").text, "the failed load said")
         self.assertTrue(self.element("message").text.startswith(
             "The sprite tools could not be loaded, so nothing was made: "), self.element("message").text)
-        self.assertTrue(self.element("message").text.endswith("Press the button again once the page is online."))
+        self.assertTrue(self.element("message").text.endswith("Press the button again to try once more."))
         button = self.element("export-sprites")
         self.assertEqual((button.text, button.is_enabled(), button.get_attribute("aria-busy")),
                          ("Export sprites (.zip)", True, None))

@@ -16,21 +16,26 @@ export function files() {
   return program.FS;
 }
 
-// Calls one of the program's functions for the page with text (and number)
-// arguments, while the viewer waits. The module's own ccall would take such
-// a call for the end of the viewer's wait.
-export function callProgram(name, ...texts) {
+// Calls one of a program's functions with text (and number) arguments: the
+// viewer's (while it waits, where the module's own ccall would take such a
+// call for the end of the viewer's wait) or the engines'.
+export function callModule(module, name, ...texts) {
   const pointers = [];
   const values = texts.map((text) => {
     if (typeof text === 'number') return text;
-    pointers.push(program.allocateUTF8(text));
+    pointers.push(module.allocateUTF8(text));
     return pointers[pointers.length - 1];
   });
   try {
-    return program[`_${name}`](...values);
+    return module[`_${name}`](...values);
   } finally {
-    for (const pointer of pointers) program._free(pointer);
+    for (const pointer of pointers) module._free(pointer);
   }
+}
+
+// One of the viewer's program's functions for the page.
+export function callProgram(name, ...texts) {
+  return callModule(program, name, ...texts);
 }
 
 // The same for a function that gives text, or null.

@@ -6,7 +6,7 @@
 // whenever they have changed since the last; what it makes is copied back
 // or offered from there.
 
-import { files as viewerFiles } from './bridge.js';
+import { callModule, files as viewerFiles } from './bridge.js';
 import { GAME_FOLDER, copyTree, removeTree } from './intake.js';
 
 const PROGRAM = './qzgfx-engines.js';
@@ -28,17 +28,7 @@ export function engineFiles() {
 
 // Calls one of the engines' functions with text (and number) arguments.
 export function callEngines(name, ...texts) {
-  const pointers = [];
-  const values = texts.map((text) => {
-    if (typeof text === 'number') return text;
-    pointers.push(engines.allocateUTF8(text));
-    return pointers[pointers.length - 1];
-  });
-  try {
-    return engines[`_${name}`](...values);
-  } finally {
-    for (const pointer of pointers) engines._free(pointer);
-  }
+  return callModule(engines, name, ...texts);
 }
 
 // The same for a function that gives text.
@@ -105,7 +95,7 @@ export function loadEngines() {
     }, (error) => {
       loading = null;
       throw new Error('The sprite tools could not be loaded, so nothing was made: ' +
-                      `${error.message || error}. Press the button again once the page is online.`);
+                      `${error.message || error}. Press the button again to try once more.`);
     });
   }
   return loading;
