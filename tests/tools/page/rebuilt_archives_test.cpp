@@ -156,11 +156,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {{false, "cannot write QZSHAPES.FLX"}}},
         EngineLines{"ALineOfNoProgram", "STATIC\\QZSHAPES.FLX entry 2", {{false, "STATIC\\QZSHAPES.FLX entry 2"}}},
         EngineLines{"AnOptionOfTheCommandLine",
-                    "qzgfx-sprites: QZSHAPES entry 7, frame 0 is 5000x12 pixels, larger than a page of 4096x4096 "
+                    "qzgfx-sprites: QZSHAPES/0007_00 is 5000x12 pixels, larger than a page of 4096x4096 "
                     "(--max-size); nothing written\n",
                     {{false,
-                      "QZSHAPES entry 7, frame 0 is 5000x12 pixels, larger than a page of 4096x4096, the largest "
-                      "the page's atlases take; nothing written"}}}),
+                      "QZSHAPES/0007_00 is 5000x12 pixels, larger than a page of 4096x4096, the largest the "
+                      "page's atlases take; nothing written"}}}),
     [](const ::testing::TestParamInfo<EngineLines>& info) { return std::string(info.param.name); });
 
 }  // namespace
