@@ -139,6 +139,7 @@ class RememberTest(PageTestCase):
         self.open_files(sorted((game / "static").iterdir()))
         self.press(["Right"])
         self.wait_until(lambda: self.element("remember-game").is_enabled(), "Remember this game offered")
+        self.wait_for_the_animation()
         self.element("remember-game").click()
         self.wait_until(lambda: self.element("remember").get_attribute("data-kept"), "the game kept")
         kept = self.kept_storage()
@@ -171,6 +172,7 @@ class RememberTest(PageTestCase):
         self.wait_for_state("running")
         self.assert_shows_as_replay(demo, [])
 
+        self.wait_for_the_animation()
         self.element("forget-game").click()
         self.wait_until(lambda: not self.element("remember-game").is_selected(), "the game forgotten")
         self.assertEqual(self.kept_storage(), {"folders": [], "records": 0})

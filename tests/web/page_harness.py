@@ -400,6 +400,12 @@ class PageTestCase(unittest.TestCase):
         state = self.browser.execute_async_script(KEPT_OFFLINE)
         self.assertEqual(state, "activated")
 
+    def wait_for_the_animation(self):
+        """Waits until the side panel shows the animation of the entry shown, which comes once the engines
+        have loaded after the game's first frame and moves the controls below it: a click before that can
+        land where a control no longer is."""
+        self.wait_until(lambda: self.element("animation").is_displayed(), "the side panel's animation")
+
     def wait_until_engines_kept(self):
         """Waits until the page's service worker has kept the engines too."""
         self.browser.set_script_timeout(WAIT_SECONDS)
