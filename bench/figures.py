@@ -219,7 +219,7 @@ SECTIONS = [
     ("bmp-shm", Benchmark("Save|Batch", [time_column(), ratio("vs_fwrite", "vs_fwrite")],
                           environment={"TMPDIR": "/dev/shm"})),
     ("window", Script("bench/window_figures.py", ["BUILD", "10", "3"], needs="BUILD/src/platform/sdl/qzgfx")),
-    ("page", Script("bench/page_figures.py", ["20"], needs="build/web/site/index.html")),
+    ("page", Script("bench/page_figures.py", ["20", "--then-loaded", "8"], needs="build/web/site/index.html")),
     ("goals", Goals([
         Goal("the export, 1 job, to libpng on one thread", "game-sized-export", "BM_GameSizedExportAgainstLibpng",
              "jobs:1/shm:0", "export_to_libpng", 0.75),

@@ -1,19 +1,24 @@
 #!/usr/bin/python3
 """The page's figures for docs/performance.md, measured in headless Chromium
 on the built site (scripts/web --build): the load to the demo's first frame,
-the size transferred, the time from a key to the canvas showing it, the
-processor time while the viewer waits and while it flashes, and the sprite
-export of an archive of a real game's size in the page beside the sprite
-tool's export on one thread (the desktop build, build/release).
+what loads first and the size of every file, the time from a key to the
+canvas showing it, the processor time while the viewer waits and while it
+flashes, and the sprite export of an archive of a real game's size in the
+page beside the sprite tool's export on one thread (the desktop build,
+build/release).
 
-Usage: bench/page_figures.py [REPEATS] [--load N]
+Usage: bench/page_figures.py [REPEATS] [--load N] [--then-loaded N]
   --load N: N processes of stress-ng keep N cores busy the whole run, beside
   whatever else the machine runs; the load averages are said at the start
-  and at the end."""
+  and at the end.
+  --then-loaded N: after the figures, the first visits again with N
+  processes of stress-ng beside them, in the same run."""
 
 import argparse
 import gzip
+import json
 import os
+import re
 import pathlib
 import shutil
 import statistics
@@ -44,6 +49,24 @@ const start = () => {
   document.getElementById('demo').click();
   const wait = () => firstFrame() ? done([performance.getEntriesByName('qzgfx-ready')[0].startTime, clicked,
                                           firstFrame().startTime]) : setTimeout(wait, 1);
+  wait();
+};
+start();
+"""
+
+# The same, with the files the page itself fetched until its first frame
+# (Chromium's resource timing), by their paths.
+FETCHED_BY_THE_FIRST_FRAME = """
+const done = arguments[arguments.length - 1];
+const firstFrame = () => performance.getEntriesByName('qzgfx-first-frame')[0];
+const start = () => {
+  if (document.body.dataset.state !== 'waiting') return requestAnimationFrame(start);
+  document.getElementById('demo').click();
+  const wait = () => {
+    if (!firstFrame()) return setTimeout(wait, 1);
+    done(performance.getEntriesByType('resource').filter((entry) => entry.startTime < firstFrame().startTime)
+      .map((entry) => new URL(entry.name).pathname));
+  };
   wait();
 };
 start();
@@ -180,6 +203,8 @@ const frame = () => {
 requestAnimationFrame(frame);
 </script>""")
 
+ENGINES_READY = "return performance.getEntriesByName('qzgfx-engines-ready').length > 0"
+
 # Presses the sprite export's button and resolves with the milliseconds until
 # its zip is offered (the export and the zip run in the click).
 EXPORT_IN_THE_PAGE = """
@@ -194,8 +219,17 @@ def load_averages():
     return "/".join(f"{value:.1f}" for value in os.getloadavg())
 
 
+def worker_files():
+    """The files the service worker keeps (FILES) and those of them a first visit keeps only once the
+    page has used them (LATER), as the build wrote them into it."""
+    worker = (SITE / "service-worker.js").read_text()
+    files = json.loads(re.search(r"^const FILES = (\{.*?^\});", worker, re.S | re.M).group(1))
+    later = json.loads(re.search(r"^const LATER = (\[.*?\]);", worker, re.S | re.M).group(1))
+    return set(files), set(later)
+
+
 def sizes(server):
-    """The size of each file gzipped, and of what a first visit loads before the page is ready."""
+    """The size of each file gzipped, and of what a first visit loads until the demo's first frame."""
     print("Transferred, gzip -9:")
     packed = {}
     for path in sorted(SITE.rglob("*")):
@@ -206,16 +240,43 @@ def sizes(server):
             print(f"  {name}: {len(data) / 1024:.0f} KiB, {packed[f'/{name}'] / 1024:.0f} KiB gzipped")
     packed["/"] = packed["/index.html"]
     print(f"  all: {sum(size for name, size in packed.items() if name != '/') / 1024:.0f} KiB gzipped")
+    kept, later = worker_files()
+    print(f"  the engines, which the page loads once a game is shown or a button needs them "
+          f"({', '.join(sorted(later))}): {sum(packed[f'/{name}'] for name in later) / 1024:.0f} KiB gzipped")
     driver = browser()
     try:
         before = len(server.requests())
         driver.get(server.url)
-        driver.execute_async_script(READY)
-        first = {path for _, path, _ in server.requests()[before:]}
+        fetched = set(driver.execute_async_script(FETCHED_BY_THE_FIRST_FRAME))
+        asked = {path for _, path, _ in server.requests()[before:]}
     finally:
         driver.quit()
-    print(f"  what a first visit loads until the page is ready ({len(first)} files): "
-          f"{sum(packed[name] for name in first) / 1024:.0f} KiB gzipped")
+    # What the server was asked for until the first frame, the page's fetches
+    # (the navigation's "/" among them) and the service worker's, whose
+    # install, which may end after the frame, keeps every file but the
+    # engines': all of it is counted.
+    first = asked | fetched | {f"/{name}" for name in kept - later} | {"/service-worker.js"}
+    first.discard("/index.html")
+    engines = sorted(name for name in first if name.lstrip("/") in later)
+    if engines or not fetched:
+        raise RuntimeError(f"a first visit fetched {engines or 'nothing'} by the demo's first frame")
+    total = sum(packed[name] for name in first)
+    print(f"  what a first visit loads until the demo's first frame ({len(first)} files: the page, its program, "
+          f"modules, manifest and icons, the service worker and the demo's data): {total:,} bytes gzipped "
+          f"({total / 1024:.0f} KiB); no file of the engines")
+
+
+def first_visits(server, repeats):
+    """First visits: a new browser each time, with nothing of the page in its caches."""
+    visits = []
+    for _ in range(repeats):
+        driver = browser()
+        try:
+            driver.get(server.url)
+            visits.append(driver.execute_async_script(LOAD_TO_FIRST_FRAME))
+        finally:
+            driver.quit()
+    return visits
 
 
 def game_sized_export(server, repeats):
@@ -233,6 +294,9 @@ def game_sized_export(server, repeats):
             driver.execute_async_script(LOAD_TO_FIRST_FRAME)
             driver.find_element(By.ID, "open-files").send_keys("\n".join(str(path) for path in files))
             while driver.execute_script("return document.body.dataset.state") != "running":
+                time.sleep(0.05)
+            # The export runs in the click once the engines are there (the sidebar's animation loads them).
+            while not driver.execute_script(ENGINES_READY):
                 time.sleep(0.05)
             for _ in range(repeats):
                 page.append(driver.execute_script(EXPORT_IN_THE_PAGE) / 1000)
@@ -258,6 +322,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("repeats", nargs="?", type=int, default=10)
     parser.add_argument("--load", type=int, default=0, metavar="N")
+    parser.add_argument("--then-loaded", type=int, default=0, metavar="N")
     arguments = parser.parse_args()
     repeats = arguments.repeats
     print(f"Load averages (1/5/15 min) before: {load_averages()}, on {os.cpu_count()} cores")
@@ -271,16 +336,7 @@ def main():
     try:
         sizes(server)
 
-        # A first visit: a new browser each time, with nothing of the page in its caches.
-        first_visits = []
-        for _ in range(repeats):
-            driver = browser()
-            try:
-                driver.get(server.url)
-                first_visits.append(driver.execute_async_script(LOAD_TO_FIRST_FRAME))
-            finally:
-                driver.quit()
-        report_loads("First visit", first_visits)
+        report_loads("First visit", first_visits(server, repeats))
 
         driver = browser()
         try:
@@ -321,6 +377,17 @@ def main():
         finally:
             driver.quit()
         game_sized_export(server, max(1, min(repeats, 3)))
+        if arguments.then_loaded:
+            loaded = subprocess.Popen(["stress-ng", "--cpu", str(arguments.then_loaded), "--quiet"],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                time.sleep(10)
+                print(f"Then stress-ng --cpu {arguments.then_loaded} running for 10 s: {load_averages()}")
+                report_loads(f"First visit with stress-ng --cpu {arguments.then_loaded}",
+                             first_visits(server, repeats))
+            finally:
+                loaded.terminate()
+                loaded.wait()
     finally:
         server.stop()
         if stress:

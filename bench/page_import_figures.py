@@ -87,6 +87,9 @@ def measure(what, game, export, repeats, work):
         wait_for_state(driver, "waiting")
         driver.find_element(By.ID, "open-folder").send_keys(str(game))
         wait_for_state(driver, "running")
+        # The engines, which the sidebar's animation loads once the game is shown, are not the import's time.
+        while not driver.execute_script("return performance.getEntriesByName('qzgfx-engines-ready').length > 0"):
+            time.sleep(0.02)
         for _ in range(repeats):
             folder_native.append(native_import(export, out))
             unpacked = work / "unpacked"

@@ -78,6 +78,7 @@ class BrowserTest(PageTestCase):
         self.open_files(sorted((game / "STATIC").iterdir()))
         # Offered once the page has looked at what this browser can keep, which a loaded machine may do late.
         self.wait_until(lambda: self.element("remember-game").is_enabled(), "Remember this game offered")
+        self.wait_for_the_animation()
         self.element("remember-game").click()
         self.wait_until(lambda: self.element("remember").get_attribute("data-kept"),
                         lambda: f"the game kept ({self.element('remember-note').text})")
@@ -86,6 +87,7 @@ class BrowserTest(PageTestCase):
         self.browser.refresh()
         self.wait_for_state("running")
         self.assert_shows_as_replay(game, [])
+        self.wait_for_the_animation()
         self.element("forget-game").click()
         self.wait_until(lambda: not self.element("remember-game").is_selected(), "the game forgotten")
 

@@ -14,7 +14,7 @@ import tempfile
 import unittest
 import zipfile
 
-from page_harness import SPRITES, PageTestCase
+from page_harness import FIXTURE, SPRITES, PageTestCase
 from sprite_tools_test import ARCHIVES, edit, export, sprites, zipped
 
 PALETTE_FILES = {"gpl": "palette.gpl", "jasc": "palette.pal", "act": "palette.act", "hex": "palette.hex",
@@ -142,6 +142,22 @@ class FormatsTest(PageTestCase):
                                        str(out / f"{archive}.png"))
                 self.assertEqual(status, 0, said)
                 self.assertEqual(members(self.download(f"{archive}-atlas.zip")), files_below(out))
+
+    def test_an_atlas_of_a_frame_larger_than_a_page_is_refused_in_the_pages_words(self):
+        # The tests' damaged archive of frames 32,767 pixels wide and tall.
+        damaged = self.work_folder()
+        subprocess.run([str(FIXTURE), str(damaged), "--damaged"], check=True)
+        game = damaged / "TallFrames"
+        self.open_folder(game)
+        status, said = sprites("atlas", "--game", str(game), "--archive", "shapes", str(damaged / "atlas.png"))
+        self.assertNotEqual(status, 0)
+        line = next(line for line in said.splitlines() if "(--max-size)" in line)
+        self.element("export-atlas").click()
+        self.wait_until(lambda: "nothing written" in self.element("message").text, "the atlas's refusal")
+        self.assertEqual(self.element("message").text,
+                         line.removeprefix("qzgfx-sprites: ").replace(" (--max-size)",
+                                                                      ", the largest the page's atlases take"))
+        self.assertTrue(self.element("export-atlas").is_enabled())
 
     def test_the_export_with_aseprite_files_is_the_sprite_tools_and_comes_back_as_its_import_gives(self):
         game = self.demo_folder()

@@ -11,7 +11,7 @@ import subprocess
 import tempfile
 import unittest
 
-from page_harness import ROOT, SITE, WAIT_SECONDS, PageTestCase, SiteServer, site_paths
+from page_harness import ENGINES, ROOT, SITE, WAIT_SECONDS, PageTestCase, SiteServer, site_paths
 
 SERVICE_WORKER = ROOT / "tools/page/service_worker.py"
 TEMPLATE = ROOT / "tools/page/site/service-worker.js"
@@ -93,7 +93,7 @@ class OfflineTest(PageTestCase):
         index.write_text(index.read_text().replace("<head>", '<head>\n<meta name="build" content="second">'))
         with open(site / "page.css", "a", encoding="utf-8") as css:
             css.write("body { --build: second; }\n")
-        subprocess.run(["/usr/bin/python3", str(SERVICE_WORKER), str(TEMPLATE), str(site)], check=True)
+        subprocess.run(["/usr/bin/python3", str(SERVICE_WORKER), str(TEMPLATE), str(site), *ENGINES], check=True)
 
         # A visit finds the new build and keeps it; a visit after that shows it.
         seen = []
@@ -139,6 +139,7 @@ class RememberTest(PageTestCase):
         self.open_files(sorted((game / "static").iterdir()))
         self.press(["Right"])
         self.wait_until(lambda: self.element("remember-game").is_enabled(), "Remember this game offered")
+        self.wait_for_the_animation()
         self.element("remember-game").click()
         self.wait_until(lambda: self.element("remember").get_attribute("data-kept"), "the game kept")
         kept = self.kept_storage()
@@ -171,6 +172,7 @@ class RememberTest(PageTestCase):
         self.wait_for_state("running")
         self.assert_shows_as_replay(demo, [])
 
+        self.wait_for_the_animation()
         self.element("forget-game").click()
         self.wait_until(lambda: not self.element("remember-game").is_selected(), "the game forgotten")
         self.assertEqual(self.kept_storage(), {"folders": [], "records": 0})

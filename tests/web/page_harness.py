@@ -56,6 +56,23 @@ navigator.serviceWorker.ready.then((registration) => {
 });
 """
 
+# The engines' program, which the page loads only once a game is shown or a
+# button needs it.
+ENGINES = ("qzgfx-engines.js", "qzgfx-engines.wasm")
+
+# Resolves once the page's service worker holds the engines' files too.
+ENGINES_KEPT = """
+const done = arguments[arguments.length - 1];
+const look = () => caches.keys().then(async (names) => {
+  for (const name of names) {
+    const cache = await caches.open(name);
+    if ((await Promise.all(arguments[0].map((file) => cache.match(file)))).every(Boolean)) return done(true);
+  }
+  setTimeout(look, 50);
+});
+look();
+"""
+
 # Records each tone that the page starts, for a test to compare with the
 # replay's log of tones; the page itself is left as it is.
 TONE_RECORDER = """
@@ -377,10 +394,22 @@ class PageTestCase(unittest.TestCase):
                         "bubbles: true, cancelable: true }))", element, delta_y)
 
     def wait_until_kept_offline(self):
-        """Waits until the page's service worker has kept every file of the page."""
+        """Waits until the page's service worker has kept every file of the page (on a first visit,
+        every file but the engines')."""
         self.browser.set_script_timeout(WAIT_SECONDS)
         state = self.browser.execute_async_script(KEPT_OFFLINE)
         self.assertEqual(state, "activated")
+
+    def wait_for_the_animation(self):
+        """Waits until the side panel shows the animation of the entry shown, which comes once the engines
+        have loaded after the game's first frame and moves the controls below it: a click before that can
+        land where a control no longer is."""
+        self.wait_until(lambda: self.element("animation").is_displayed(), "the side panel's animation")
+
+    def wait_until_engines_kept(self):
+        """Waits until the page's service worker has kept the engines too."""
+        self.browser.set_script_timeout(WAIT_SECONDS)
+        self.assertTrue(self.browser.execute_async_script(ENGINES_KEPT, list(ENGINES)))
 
     def canvas_rgba(self):
         encoded = self.script("""

@@ -6,7 +6,7 @@ import base64
 import pathlib
 import unittest
 
-from page_harness import PageTestCase, site_paths
+from page_harness import ENGINES, PageTestCase, site_paths
 
 # Builds File objects of the given names and contents in the page and drops
 # them on it, as a file manager would.
@@ -131,10 +131,15 @@ class SessionTest(PageTestCase):
         self.wait_for_state("ended", "0")
         self.element("start-again").click()
         self.wait_for_state("running")
-        self.assertEqual(self.server.requests(), loaded)
+        # Nothing more is asked for but the engines, which the page loads once the game is shown and
+        # the worker keeps then (each from the browser's cache, where that still holds it).
+        later = self.server.requests()[len(loaded):]
+        self.assertLessEqual({path for _, path, _ in later}, {f"/{name}" for name in ENGINES})
+        self.assertLessEqual(len(later), 2 * len(ENGINES))
         # The service worker asks once more for each file it keeps: the page's, and the demo's.
-        self.assertEqual({path for _, path, _ in loaded}, site_paths())
-        self.assertLessEqual({(method, status) for method, _, status in loaded}, {("GET", "200"), ("GET", "304")})
+        self.assertEqual({path for _, path, _ in loaded} | {f"/{name}" for name in ENGINES}, site_paths())
+        self.assertLessEqual({(method, status) for method, _, status in loaded + later},
+                             {("GET", "200"), ("GET", "304")})
 
 
 if __name__ == "__main__":

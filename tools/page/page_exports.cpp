@@ -2,42 +2,20 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iostream>
-#include <sstream>
 #include <string>
-#include <system_error>
 
 #include "archive/game_archives.h"
 #include "common/game_files.h"
-#include "common/text_case.h"
 #include "game_intake.h"
-#include "page_messages.h"
+#include "kept_game.h"
 #include "platform/input_file.h"
-#include "sprites/contact_sheet.h"
-#include "sprites/progress.h"
-#include "sprites/sprite_export.h"
-#include "zip_folder.h"
 
-// What the page's buttons ask of the program besides the viewer: the game's
-// files among those given, the sprite export and the contact sheet, and zip
-// files of what they and the viewer wrote. Failures are told
-// on standard error, which the page shows.
+// What the page asks of the viewer's program besides the viewer: the game's
+// files among those given and which of them the game's folder holds, and a
+// file made by the engines put in the place of the game's own. The answers
+// are lines of text, as the viewer's program carries no JSON.
 namespace qzgfx::buttons {
 namespace {
-
-// Where an export is made before it goes into its zip file.
-const std::filesystem::path kExportFolder = "/tmp/qzgfx-export";
-
-void removeExport() {
-  std::error_code error;
-  std::filesystem::remove_all(kExportFolder, error);
-}
-
-bool zipped(const std::filesystem::path& folder, const char* zipPath) {
-  if (zipFolder(folder, zipPath)) return true;
-  std::cerr << "Cannot write " << zipPath << '\n';
-  return false;
-}
 
 const char* firstArchive() {
   static const std::string name(kGameArchives[0].name);
@@ -54,58 +32,44 @@ const char* placeGameFiles(const char* folder) {
   return lines.c_str();
 }
 
+std::string withSlashes(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
 // The game's files by their places below its folder, palette first.
 const char* gameFileNames() {
   static const std::string names = [] {
-    std::string lines = std::string(kPaletteGameName) + '\n';
-    for (const GameArchive& archive : kGameArchives) lines += archivePath(archive) + '\n';
-    std::replace(lines.begin(), lines.end(), '\\', '/');
+    std::string lines = withSlashes(std::string(kPaletteGameName)) + '\n';
+    for (const GameArchive& archive : kGameArchives) lines += withSlashes(archivePath(archive)) + '\n';
     return lines;
   }();
   return names.c_str();
 }
 
-int exportSprites(const char* gameFolder, const char* zipPath, bool withAseprite) {
-  removeExport();
-  std::ostringstream errors;
-  sprites::Progress progress(errors, true);
-  sprites::ExportRequest request{gameFolder, archivesThere(gameFolder), {}, kExportFolder / "sprites"};
-  request.withAseprite = withAseprite;
-  // A frame that an import would not bring back exactly is told; the rest
-  // of the export is still worth its zip.
-  const int status = sprites::exportSprites(request, progress, errors);
-  tellPage(errors.str(), {std::string(gameFolder) + "/", kExportFolder.string() + "/"});
-  for (const GameArchive& archive : kGameArchives) {
-    if (std::find(request.archives.begin(), request.archives.end(), archive.name) == request.archives.end())
-      std::cerr << "The game has no " << archivePath(archive) << ": the zip holds its other archives.\n";
-  }
-  const bool done = (status == 0 || status == sprites::kSomeFramesNotCarried) && zipped(kExportFolder, zipPath);
-  removeExport();
-  return done ? 0 : 1;
+const char* gameFilesThereLines(const char* gameFolder) {
+  static std::string lines;
+  lines.clear();
+  for (const std::string& name : gameFilesThere(gameFolder)) lines += withSlashes(name) + '\n';
+  return lines.c_str();
 }
 
-int writeContactSheet(const char* gameFolder, const char* archiveName, const char* pngPath) {
-  const auto archive = std::find_if(
-      kGameArchives.begin(), kGameArchives.end(),
-      [archiveName](const GameArchive& candidate) { return equalIgnoringCase(candidate.name, archiveName); });
-  if (archive == kGameArchives.end()) {
-    std::cerr << "No archive is called " << archiveName << '\n';
-    return 1;
-  }
-  std::ostringstream errors;
-  sprites::Progress progress(errors, true);
-  const int status = sprites::writeContactSheet({gameFolder, std::string(archive->name), pngPath}, progress, errors);
-  tellPage(errors.str(), {std::string(gameFolder) + "/"});
-  return status;
+const char* placeMade(const char* madeFolder, const char* gameFolder, const char* keptFolder) {
+  static std::string lines;
+  lines.clear();
+  const auto placed = placeInGame(madeFolder, gameFolder, keptFolder);
+  if (!placed) return nullptr;
+  // The game's names and the page's folders hold no tab or line break.
+  for (const FilePlaced& file : *placed)
+    lines += file.name + '\t' + file.file.generic_string() + '\t' + (file.sameAsGame ? "same" : "new") + '\n';
+  return lines.c_str();
 }
-
-int zipSavedFiles(const char* folder, const char* zipPath) { return zipped(folder, zipPath) ? 0 : 1; }
 
 }  // namespace
 }  // namespace qzgfx::buttons
 
 // The page calls these by their names (EXPORTED_FUNCTIONS, in
-// CMakeLists.txt). Those that write return 0 on success.
+// CMakeLists.txt).
 extern "C" {
 
 // The archive the viewer opens first: the one a contact sheet is of until
@@ -124,19 +88,19 @@ EMSCRIPTEN_KEEPALIVE const char* qzgfxPlaceGameFiles(const char* folder) {
 // the demo's, which the page's build drew, are fetched by these names.
 EMSCRIPTEN_KEEPALIVE const char* qzgfxGameFileNames() { return qzgfx::buttons::gameFileNames(); }
 
-// What `qzgfx-sprites export --archive all` writes (with --with-aseprite,
-// where withAseprite is not 0), as sprites/... in one zip, of the archives
-// the game has.
-EMSCRIPTEN_KEEPALIVE int qzgfxExportSprites(const char* gameFolder, const char* zipPath, int withAseprite) {
-  return qzgfx::buttons::exportSprites(gameFolder, zipPath, withAseprite != 0);
+// Which of those files the game's folder holds, as the viewer finds them: a
+// line each, by the names above ("STATIC/QZSHAPES.FLX").
+EMSCRIPTEN_KEEPALIVE const char* qzgfxGameFilesThere(const char* gameFolder) {
+  return qzgfx::buttons::gameFilesThereLines(gameFolder);
 }
 
-// The contact sheet of the archive whose file has this base name, in any case.
-EMSCRIPTEN_KEEPALIVE int qzgfxWriteContactSheet(const char* gameFolder, const char* archiveName, const char* pngPath) {
-  return qzgfx::buttons::writeContactSheet(gameFolder, archiveName, pngPath);
-}
-
-EMSCRIPTEN_KEEPALIVE int qzgfxZipFolder(const char* folder, const char* zipPath) {
-  return qzgfx::buttons::zipSavedFiles(folder, zipPath);
+// The game's files made in madeFolder (rebuilt archives, a palette) put
+// into the game's folder: a line for each, its name, where it went and
+// whether it is byte for byte the game's own, separated by tabs
+// ("QZSHAPES.FLX\t/game/STATIC/QZSHAPES.FLX\tnew"), or null where one
+// cannot be put there.
+EMSCRIPTEN_KEEPALIVE const char* qzgfxPlaceInGame(const char* madeFolder, const char* gameFolder,
+                                                  const char* keptFolder) {
+  return qzgfx::buttons::placeMade(madeFolder, gameFolder, keptFolder);
 }
 }

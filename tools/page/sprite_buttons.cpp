@@ -24,9 +24,10 @@
 #include "sprites/sprite_atlas.h"
 #include "zip_folder.h"
 
-// What the page's sprite tools ask of the program: the game's files there
-// are, an edited export built back into archives that take the place of the
-// game's, and the animations of the archives. The messages are the page's
+// What the page's sprite tools ask of the engines: an edited export built
+// back into archives, an edited palette made into the game's, the palette,
+// the atlas, the comparison with the game's own, and the animations of the
+// archives. The messages are the page's
 // own words for what the engines say.
 namespace qzgfx::buttons {
 namespace {
@@ -51,17 +52,6 @@ Json messagesJson(const std::vector<PageMessage>& messages) {
   return list;
 }
 
-std::string gameFilesJson(const char* gameFolder) {
-  const std::vector<std::string> there = gameFilesThere(gameFolder);
-  const auto isThere = [&there](const std::string& name) {
-    return std::find(there.begin(), there.end(), name) != there.end();
-  };
-  Json archives = Json::array();
-  for (const GameArchive& archive : kGameArchives)
-    archives.push_back({{"name", archive.name}, {"there", isThere(archivePath(archive))}});
-  return Json{{"paletteThere", isThere(std::string(kPaletteGameName))}, {"archives", archives}}.dump();
-}
-
 std::string rebuild(const char* given, const char* rebuiltFolder) {
   const RebuildOutcome outcome = rebuildArchives(given, rebuiltFolder);
   Json archives = Json::array();
@@ -69,15 +59,6 @@ std::string rebuild(const char* given, const char* rebuiltFolder) {
     archives.push_back(
         {{"archive", archive.archive}, {"rebuilt", archive.rebuilt}, {"messages", messagesJson(archive.messages)}});
   return Json{{"problem", outcome.problem}, {"archives", archives}}.dump();
-}
-
-std::string placeMade(const char* madeFolder, const char* gameFolder, const char* keptFolder) {
-  const auto placed = placeInGame(madeFolder, gameFolder, keptFolder);
-  if (!placed) return "null";
-  Json files = Json::array();
-  for (const FilePlaced& file : *placed)
-    files.push_back({{"name", file.name}, {"file", file.file.string()}, {"sameAsGame", file.sameAsGame}});
-  return files.dump();
 }
 
 int writePaletteFile(const char* gameFolder, const char* formatName, const char* path) {
@@ -220,26 +201,11 @@ int exportAnimations(const char* gameFolder, const char* zipPath) {
 // CMakeLists.txt).
 extern "C" {
 
-// Which of the game's files the folder holds, as JSON: {"paletteThere":
-// true, "archives": [{"name": "QZSHAPES", "there": true}, ...]}, the
-// archives in the order of the viewer's menu.
-EMSCRIPTEN_KEEPALIVE const char* qzgfxGameFilesThere(const char* gameFolder) {
-  return qzgfx::buttons::heldText(qzgfx::buttons::gameFilesJson(gameFolder));
-}
-
 // The archives built again from the edited export laid out below given, as
 // JSON: {"problem": why nothing was tried, or "", "archives": [{"archive":
 // "QZSHAPES", "rebuilt": true, "messages": [{"warning": true, "text": ...}]}]}.
 EMSCRIPTEN_KEEPALIVE const char* qzgfxRebuildArchives(const char* given, const char* rebuiltFolder) {
   return qzgfx::buttons::heldText(qzgfx::buttons::rebuild(given, rebuiltFolder));
-}
-
-// The game's files made in madeFolder (rebuilt archives, a palette) put
-// into the game's folder, as JSON: [{"name": "QZSHAPES.FLX", "file": where
-// it went, "sameAsGame": false}], or null where one cannot be put there.
-EMSCRIPTEN_KEEPALIVE const char* qzgfxPlaceInGame(const char* madeFolder, const char* gameFolder,
-                                                  const char* keptFolder) {
-  return qzgfx::buttons::heldText(qzgfx::buttons::placeMade(madeFolder, gameFolder, keptFolder));
 }
 
 // The game palette as `palette --format FORMAT PATH` writes it.

@@ -154,7 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
         EngineLines{"AFailureAndAnEmptyLine",
                     "qzgfx-sprites: cannot write /tmp/rebuilt/QZSHAPES.FLX\n\n",
                     {{false, "cannot write QZSHAPES.FLX"}}},
-        EngineLines{"ALineOfNoProgram", "STATIC\\QZSHAPES.FLX entry 2", {{false, "STATIC\\QZSHAPES.FLX entry 2"}}}),
+        EngineLines{"ALineOfNoProgram", "STATIC\\QZSHAPES.FLX entry 2", {{false, "STATIC\\QZSHAPES.FLX entry 2"}}},
+        EngineLines{"AnOptionOfTheCommandLine",
+                    "qzgfx-sprites: QZSHAPES/0007_00 is 5000x12 pixels, larger than a page of 4096x4096 "
+                    "(--max-size); nothing written\n",
+                    {{false,
+                      "QZSHAPES/0007_00 is 5000x12 pixels, larger than a page of 4096x4096, the largest the "
+                      "page's atlases take; nothing written"}}}),
     [](const ::testing::TestParamInfo<EngineLines>& info) { return std::string(info.param.name); });
 
 }  // namespace

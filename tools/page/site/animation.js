@@ -1,8 +1,10 @@
 // Animations as `qzgfx-sprites anim` writes them: the shown entry's, playing
 // in the sidebar, and every entry's of the game's archives as a zip of GIFs.
+// The engines make them; the sidebar's first one waits for the game's first
+// frame to be shown, so that loading the engines never holds that up.
 
-import { callProgram, files, textFromProgram } from './bridge.js';
 import { downloadBytes } from './downloads.js';
+import { afterScreenShown, callEngines, engineFiles, textFromEngines, withEngines } from './engines.js';
 import { GAME_FOLDER, removeTree } from './intake.js';
 
 const ENTRY_FOLDER = '/tmp/qzgfx-entry-animation';
@@ -42,21 +44,34 @@ function show(shown, gif) {
   figure.hidden = false;
 }
 
+const keyOf = (shown) => `${shown.archive} ${shown.entry}`;
+
+// Where the engines cannot be loaded, the caption says so.
+function cannotAnimate(why) {
+  byId('animation-caption').textContent = why;
+  byId('animation-picture').hidden = true;
+  byId('animation').hidden = false;
+}
+
 function animate(shown) {
   waiting = null;
-  const path = textFromProgram('qzgfxAnimateEntry', GAME_FOLDER, shown.archive, shown.entry, ENTRY_FOLDER);
-  show(shown, path ? files().readFile(path) : null);
-  removeTree(ENTRY_FOLDER);
+  withEngines(null, () => {
+    // The user moved on, or another game came, while the engines loaded.
+    if (keyOf(shown) !== animated) return;
+    const path = textFromEngines('qzgfxAnimateEntry', GAME_FOLDER, shown.archive, shown.entry, ENTRY_FOLDER);
+    show(shown, path ? engineFiles().readFile(path) : null);
+    removeTree(ENTRY_FOLDER, engineFiles());
+  }, cannotAnimate);
 }
 
 // The viewer shows a frame: the animation follows once it has stayed on the
 // entry a moment, and is made again only for another entry.
 export function animateShownEntry(shown) {
-  const key = `${shown.archive} ${shown.entry}`;
+  const key = keyOf(shown);
   if (key === animated) return;
   animated = key;
   clearTimeout(waiting);
-  waiting = setTimeout(() => animate(shown), SETTLE_MS);
+  waiting = setTimeout(() => afterScreenShown(() => animate(shown)), SETTLE_MS);
 }
 
 // The game or its archives changed: the animation shown is no longer theirs.
@@ -68,12 +83,14 @@ export function forgetAnimation() {
 
 // Sets up the button for the zip; started and done are called around its work.
 export function offerAnimations({ started, done }) {
-  byId('export-animations').addEventListener('click', () => {
+  const button = byId('export-animations');
+  button.addEventListener('click', () => {
     started();
-    if (callProgram('qzgfxExportAnimations', GAME_FOLDER, ZIP_FILE) === 0) {
-      downloadBytes(files().readFile(ZIP_FILE), 'animations.zip', 'application/zip');
-      files().unlink(ZIP_FILE);
-    }
-    done();
+    withEngines(button, () => {
+      if (callEngines('qzgfxExportAnimations', GAME_FOLDER, ZIP_FILE) === 0) {
+        downloadBytes(engineFiles().readFile(ZIP_FILE), 'animations.zip', 'application/zip');
+        engineFiles().unlink(ZIP_FILE);
+      }
+    }).finally(done);
   });
 }

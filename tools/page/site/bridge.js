@@ -1,8 +1,9 @@
-// The bridge to the page's program (qzgfx.js: the viewer, its back end and
-// the engines, built for the browser): the page's parts answer the calls
-// that the program makes (tools/page/game_choice.cpp and the back end's
+// The bridge to the page's program (qzgfx.js: the viewer and its back end,
+// built for the browser): the page's parts answer the calls that the
+// program makes (tools/page/game_choice.cpp and the back end's
 // src/platform/web/page.cpp), and call the program's functions for the
-// page's buttons (tools/page/page_exports.cpp).
+// game's files (tools/page/page_exports.cpp). The engines that only the
+// buttons use are a program of their own (engines.js).
 
 let program = null;
 
@@ -15,26 +16,32 @@ export function files() {
   return program.FS;
 }
 
-// Calls one of the program's functions for the page with text (and number)
-// arguments, while the viewer waits. The module's own ccall would take such
-// a call for the end of the viewer's wait.
-export function callProgram(name, ...texts) {
+// Calls one of a program's functions with text (and number) arguments: the
+// viewer's (while it waits, where the module's own ccall would take such a
+// call for the end of the viewer's wait) or the engines'.
+export function callModule(module, name, ...texts) {
   const pointers = [];
   const values = texts.map((text) => {
     if (typeof text === 'number') return text;
-    pointers.push(program.allocateUTF8(text));
+    pointers.push(module.allocateUTF8(text));
     return pointers[pointers.length - 1];
   });
   try {
-    return program[`_${name}`](...values);
+    return module[`_${name}`](...values);
   } finally {
-    for (const pointer of pointers) program._free(pointer);
+    for (const pointer of pointers) module._free(pointer);
   }
 }
 
-// The same for a function that gives text.
+// One of the viewer's program's functions for the page.
+export function callProgram(name, ...texts) {
+  return callModule(program, name, ...texts);
+}
+
+// The same for a function that gives text, or null.
 export function textFromProgram(name, ...texts) {
-  return program.UTF8ToString(callProgram(name, ...texts));
+  const text = callProgram(name, ...texts);
+  return text ? program.UTF8ToString(text) : null;
 }
 
 // Answers the program's calls with calls, and sets up the program, which

@@ -3,7 +3,8 @@
 // the program make: that zip, the sprite export and the contact sheet of
 // the archive shown.
 
-import { callProgram, files } from './bridge.js';
+import { files } from './bridge.js';
+import { callEngines, engineFiles, toEngines, withEngines } from './engines.js';
 import { GAME_FOLDER } from './intake.js';
 
 // Where the saved files are kept for their zip, and where the exports are
@@ -67,46 +68,51 @@ export const downloadCalls = {
 };
 
 // Sets up the buttons. Each first calls started, and done when its files
-// have been offered.
+// have been offered; the engines make them, loaded at the first press.
 export function offerDownloads({ started, done }) {
-  // Runs an export of the program into a file of the work folder and offers it.
+  const button = (id, work) => {
+    const control = document.getElementById(id);
+    control.addEventListener('click', () => {
+      started();
+      withEngines(control, work).finally(done);
+    });
+  };
+  // Runs an export of the engines into a file of their work folder and offers it.
   const offerMade = (make, file, name, type) => {
     const path = `${WORK_FOLDER}/${file}`;
-    files().mkdirTree(WORK_FOLDER);
-    started();
-    if (make(path) === 0) downloadBytes(files().readFile(path), name, type);
+    engineFiles().mkdirTree(WORK_FOLDER);
+    if (make(path) === 0) downloadBytes(engineFiles().readFile(path), name, type);
     try {
-      files().unlink(path);
+      engineFiles().unlink(path);
     } catch {
       // Nothing was written.
     }
-    done();
   };
 
-  document.getElementById('download-all').addEventListener('click', () => {
-    offerMade((path) => callProgram('qzgfxZipFolder', SAVED_FOLDER, path),
+  button('download-all', () => {
+    toEngines(SAVED_FOLDER);
+    offerMade((path) => callEngines('qzgfxZipFolder', SAVED_FOLDER, path),
               'saved.zip', 'qzgfx-saved.zip', 'application/zip');
   });
 
-  document.getElementById('export-sprites').addEventListener('click', () => {
-    offerMade((path) => callProgram('qzgfxExportSprites', GAME_FOLDER, path),
+  button('export-sprites', () => {
+    offerMade((path) => callEngines('qzgfxExportSprites', GAME_FOLDER, path, 0),
               'sprites.zip', 'sprites.zip', 'application/zip');
   });
 
   // The sheet comes as sheet.png, or as pages sheet-001.png, sheet-002.png,
   // ...; each is offered.
-  document.getElementById('contact-sheet').addEventListener('click', () => {
+  button('contact-sheet', () => {
     const archive = archiveShown;
     const folder = `${WORK_FOLDER}/sheet`;
-    files().mkdirTree(folder);
-    started();
-    const pages = () => files().readdir(folder).filter((name) => name !== '.' && name !== '..').sort();
-    if (callProgram('qzgfxWriteContactSheet', GAME_FOLDER, archive, `${folder}/sheet.png`) === 0) {
+    const FS = engineFiles();
+    FS.mkdirTree(folder);
+    const pages = () => FS.readdir(folder).filter((name) => name !== '.' && name !== '..').sort();
+    if (callEngines('qzgfxWriteContactSheet', GAME_FOLDER, archive, `${folder}/sheet.png`) === 0) {
       for (const page of pages()) {
-        downloadBytes(files().readFile(`${folder}/${page}`), `${archive}-${page}`, 'image/png');
+        downloadBytes(FS.readFile(`${folder}/${page}`), `${archive}-${page}`, 'image/png');
       }
     }
-    for (const page of pages()) files().unlink(`${folder}/${page}`);
-    done();
+    for (const page of pages()) FS.unlink(`${folder}/${page}`);
   });
 }

@@ -5,10 +5,11 @@
 // (`export --with-aseprite`); and the game as it is now against the game as
 // it was opened (`diff --pictures`), with the pictures of the frame shown.
 
-import { callProgram, files, textFromProgram } from './bridge.js';
 import { downloadBytes } from './downloads.js';
+import { callEngines, engineFiles, enginesLoaded, loadEngines, textFromEngines, toViewer, withEngines }
+  from './engines.js';
 import { GAME_FOLDER, removeTree } from './intake.js';
-import { KEPT_FOLDER, showPlaced } from './rebuild.js';
+import { KEPT_FOLDER, placeInGame, showPlaced } from './rebuild.js';
 
 const WORK_FOLDER = '/tmp/qzgfx-formats';
 const GIVEN_PALETTE_FOLDER = '/tmp/qzgfx-given-palette';
@@ -44,22 +45,27 @@ function typeOf(name) {
   return TYPES[name.slice(name.lastIndexOf('.') + 1)] ?? 'application/octet-stream';
 }
 
-// Runs make(path) into a file of the work folder and offers what it wrote.
-function offerMade(make, name) {
-  removeTree(WORK_FOLDER);
-  files().mkdirTree(WORK_FOLDER);
-  const path = `${WORK_FOLDER}/${name}`;
+// Runs make(path) of the engines into a file of their work folder, once
+// they are loaded (the control pressed says so meanwhile), and offers what
+// it wrote.
+function offerMade(control, make, name) {
   options.started();
-  if (make(path) === 0) downloadBytes(files().readFile(path), name, typeOf(name));
-  removeTree(WORK_FOLDER);
-  options.done();
+  withEngines(byId(control), () => {
+    const FS = engineFiles();
+    removeTree(WORK_FOLDER, FS);
+    FS.mkdirTree(WORK_FOLDER);
+    const path = `${WORK_FOLDER}/${name}`;
+    if (make(path) === 0) downloadBytes(FS.readFile(path), name, typeOf(name));
+    removeTree(WORK_FOLDER, FS);
+  }).finally(options.done);
 }
 
 // ---- The palette.
 
 function exportPalette() {
   const format = byId('palette-format').value;
-  offerMade((path) => callProgram('qzgfxWritePalette', GAME_FOLDER, format, path), PALETTE_FILES[format]);
+  offerMade('export-palette', (path) => callEngines('qzgfxWritePalette', GAME_FOLDER, format, path),
+            PALETTE_FILES[format]);
 }
 
 function forgetPalette() {
@@ -70,28 +76,31 @@ function forgetPalette() {
 // The edited palette made into the game's QZPAL.PAL; true once it is handed
 // to the viewer's next start, which puts it in place.
 async function makePalette(file) {
-  removeTree(GIVEN_PALETTE_FOLDER);
-  files().mkdirTree(GIVEN_PALETTE_FOLDER);
+  const FS = engineFiles();
+  removeTree(GIVEN_PALETTE_FOLDER, FS);
+  FS.mkdirTree(GIVEN_PALETTE_FOLDER);
   // The name says the format; a name of the user's own is kept to one part.
   const given = `${GIVEN_PALETTE_FOLDER}/${file.name.replaceAll('/', '_')}`;
   try {
-    files().writeFile(given, new Uint8Array(await file.arrayBuffer()));
+    FS.writeFile(given, new Uint8Array(await file.arrayBuffer()));
   } catch (error) {
     say('palette-messages', `${file.name} cannot be read: ${error.message}`, 'refusal');
     return false;
   }
-  const outcome = JSON.parse(textFromProgram('qzgfxPaletteInto', GAME_FOLDER, given, MADE_FOLDER));
-  removeTree(GIVEN_PALETTE_FOLDER);
+  const outcome = JSON.parse(textFromEngines('qzgfxPaletteInto', GAME_FOLDER, given, MADE_FOLDER));
+  removeTree(GIVEN_PALETTE_FOLDER, FS);
   sayAll('palette-messages', outcome.messages);
   if (!outcome.made) {
     say('palette-messages', 'The game\'s palette is as it was.', 'refusal');
-    removeTree(MADE_FOLDER);
+    removeTree(MADE_FOLDER, FS);
     return false;
   }
+  // The viewer's program puts it in place.
+  toViewer(MADE_FOLDER);
   // The viewer starts again on the new palette, at the frame it showed.
   options.openGame(async () => {
     placingPalette = false;
-    const placed = JSON.parse(textFromProgram('qzgfxPlaceInGame', MADE_FOLDER, GAME_FOLDER, KEPT_FOLDER));
+    const placed = placeInGame(MADE_FOLDER);
     removeTree(MADE_FOLDER);
     if (!placed) {
       say('palette-messages', 'The palette cannot take the place of the game\'s: the page\'s memory is full.', 'refusal');
@@ -117,7 +126,8 @@ async function paletteInto(file) {
   placingPalette = true;
   let handedOver = false;
   try {
-    handedOver = await makePalette(file);
+    handedOver = await withEngines(byId('choose-palette-into'), () => makePalette(file),
+                                   (why) => say('palette-messages', why, 'refusal'));
   } finally {
     if (!handedOver) placingPalette = false;
   }
@@ -128,11 +138,12 @@ async function paletteInto(file) {
 function exportAtlas() {
   const archive = options.shownArchive();
   const layout = byId('atlas-layout').value;
-  offerMade((path) => callProgram('qzgfxWriteAtlas', GAME_FOLDER, archive, layout, path), `${archive}-atlas.zip`);
+  offerMade('export-atlas', (path) => callEngines('qzgfxWriteAtlas', GAME_FOLDER, archive, layout, path),
+            `${archive}-atlas.zip`);
 }
 
 function exportWithAseprite() {
-  offerMade((path) => callProgram('qzgfxExportSprites', GAME_FOLDER, path, 1), 'sprites.zip');
+  offerMade('export-aseprite', (path) => callEngines('qzgfxExportSprites', GAME_FOLDER, path, 1), 'sprites.zip');
 }
 
 // ---- The game as it is against the game as it was opened.
@@ -153,8 +164,8 @@ function showPictureOf(shown) {
   pictured = `${shown.archive} ${shown.entry} ${shown.frame}`;
   const name = `${String(shown.entry).padStart(4, '0')}_${String(shown.frame).padStart(2, '0')}.png`;
   const path = `${PICTURES_FOLDER}/${shown.archive}/${name}`;
-  if (!files().analyzePath(path).exists) return;
-  const url = URL.createObjectURL(new Blob([files().readFile(path)], { type: 'image/png' }));
+  if (!enginesLoaded() || !engineFiles().analyzePath(path).exists) return;
+  const url = URL.createObjectURL(new Blob([engineFiles().readFile(path)], { type: 'image/png' }));
   pictureLinks.push(url);
   const picture = document.createElement('img');
   // As large as the side panel holds it, by whole pixels, up to four times.
@@ -170,11 +181,14 @@ function showPictureOf(shown) {
   byId('diff-pictures').append(picture);
 }
 
-function compare() {
+async function compare() {
   forgetComparison();
   options.started();
-  const outcome = JSON.parse(textFromProgram('qzgfxDiffWithOwn', GAME_FOLDER, KEPT_FOLDER, PICTURES_FOLDER));
+  const outcome = await withEngines(
+    byId('compare'), () => JSON.parse(textFromEngines('qzgfxDiffWithOwn', GAME_FOLDER, KEPT_FOLDER, PICTURES_FOLDER)),
+    (why) => say('diff-messages', why, 'refusal'));
   options.done();
+  if (!outcome) return;
   sayAll('diff-messages', outcome.messages);
   const report = byId('diff-report');
   report.textContent = outcome.status === 0 ? 'The game draws as it did when it was opened.' : outcome.report;
@@ -205,7 +219,7 @@ export function paletteUnderWay() {
 // The game's files changed: what was compared is not of them.
 export function forgetComparison() {
   compared = false;
-  removeTree(PICTURES_FOLDER);
+  if (enginesLoaded()) removeTree(PICTURES_FOLDER, engineFiles());
   forgetPictures();
   byId('diff-messages').replaceChildren();
   byId('diff-report').replaceChildren();
@@ -219,7 +233,11 @@ export function offerFormats(given) {
   options = given;
   byId('export-palette').addEventListener('click', exportPalette);
   const input = byId('palette-into');
-  byId('choose-palette-into').addEventListener('click', () => input.click());
+  // The engines start loading while the user chooses.
+  byId('choose-palette-into').addEventListener('click', () => {
+    loadEngines().catch(() => {});
+    input.click();
+  });
   input.addEventListener('change', () => {
     const [file] = input.files;
     input.value = '';

@@ -14,8 +14,9 @@ const LARGEST_FILE_BYTES = 1024 * 1024 * 1024;
 // the folder, STATIC in it, and its files.
 const DROP_DEPTH = 3;
 
-export function removeTree(path) {
-  const FS = files();
+// Removes a file or a folder with all it holds from a program's file
+// system (the viewer's, by default).
+export function removeTree(path, FS = files()) {
   let node;
   try {
     node = FS.lstat(path);
@@ -24,11 +25,41 @@ export function removeTree(path) {
   }
   if (FS.isDir(node.mode)) {
     for (const name of FS.readdir(path)) {
-      if (name !== '.' && name !== '..') removeTree(`${path}/${name}`);
+      if (name !== '.' && name !== '..') removeTree(`${path}/${name}`, FS);
     }
     FS.rmdir(path);
   } else {
     FS.unlink(path);
+  }
+}
+
+// Copies a file or a folder with all it holds from one program's file
+// system into the same place of another's; nothing where there is none.
+export function copyTree(path, from, to) {
+  let node;
+  try {
+    node = from.lstat(path);
+  } catch {
+    return;
+  }
+  if (from.isDir(node.mode)) {
+    to.mkdirTree(path);
+    for (const name of from.readdir(path)) {
+      if (name !== '.' && name !== '..') copyTree(`${path}/${name}`, from, to);
+    }
+  } else if (from.isLink(node.mode)) {
+    to.symlink(from.readlink(path), path);
+  } else {
+    to.mkdirTree(path.slice(0, path.lastIndexOf('/')) || '/');
+    // The copy read is handed over whole, not copied once more: a game's
+    // archive can be most of the page's memory.
+    const bytes = from.readFile(path);
+    const stream = to.open(path, 'w');
+    try {
+      to.write(stream, bytes, 0, bytes.length, 0, true);
+    } finally {
+      to.close(stream);
+    }
   }
 }
 

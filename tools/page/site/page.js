@@ -2,12 +2,15 @@
 // screen on the canvas and plays its tones. Its parts hand the viewer the
 // keys (keys.js), lay out the game's files (intake.js) and offer what is
 // saved and exported as downloads (downloads.js); bridge.js joins them to
-// the program. Nothing is sent anywhere: the files stay in this page's memory.
+// the viewer's program, engines.js to the engines' program that the buttons
+// load. Nothing is sent anywhere: the files stay in this page's memory.
 
 import { connect, loaded, textFromProgram } from './bridge.js';
 import { downloadCalls, offerDownloads } from './downloads.js';
+import { gameShown, setUpEngines } from './engines.js';
 import { GAME_FOLDER, chosenFiles, droppedFiles, layOutDemo, layOutKeptFiles, layOutUserFiles } from './intake.js';
 import { askToClose, keyCalls, listen, startRun } from './keys.js';
+import { KEPT_FOLDER } from './rebuild.js';
 import { gameOpened, setUpRemembering } from './remembering.js';
 import { gameLaidOut, offerSpriteTools, showGameState, spriteCalls, takeDrop } from './sprites.js';
 
@@ -158,6 +161,7 @@ function showScreen(rgba, { left, top, width, height }) {
   if (!firstFrameShown) {
     firstFrameShown = true;
     performance.mark('qzgfx-first-frame');
+    gameShown();
   }
   makeAudioOnceShown();
 }
@@ -269,6 +273,9 @@ connect({
   message: addMessage,
   stopped: (what) => showMessage(`The viewer stopped: ${what}`),
 });
+
+// The engines read the game's own files kept where an import or a palette took their place.
+setUpEngines({ said: addMessage, folders: [KEPT_FOLDER] });
 
 listen(canvas, { running, gesture: startAudio, fullScreen: toggleFullScreen });
 const buttonWork = {

@@ -1,10 +1,11 @@
 // An edited export taken back, as its zip, its folder or its files, chosen
-// or dropped: the program builds the archives again from it with the
+// or dropped: the engines build the archives again from it with the
 // sprite engine's import, the viewer shows them at once in place of the
 // game's, at the frame it showed, and each is offered as a download under
 // the archive's own name.
 
 import { files, textFromProgram } from './bridge.js';
+import { engineFiles, enginesLoaded, loadEngines, textFromEngines, toViewer, withEngines } from './engines.js';
 import { GAME_FOLDER, chosenFiles, removeTree } from './intake.js';
 
 // Where what is given is laid out, where the archives are built, and where
@@ -74,7 +75,8 @@ function exportFilesAmong(entries) {
 const FILES_READ_AT_ONCE = 256;
 
 async function layOutGiven(entries) {
-  removeTree(GIVEN_FOLDER);
+  const FS = engineFiles();
+  removeTree(GIVEN_FOLDER, FS);
   const read = async ({ path, file }) => {
     let bytes;
     try {
@@ -83,16 +85,28 @@ async function layOutGiven(entries) {
       throw new Error(`${path} cannot be read: ${error.message}`);
     }
     const target = `${GIVEN_FOLDER}/${path}`;
-    files().mkdirTree(target.slice(0, target.lastIndexOf('/')));
-    files().writeFile(target, bytes);
+    FS.mkdirTree(target.slice(0, target.lastIndexOf('/')));
+    FS.writeFile(target, bytes);
   };
   for (let at = 0; at < entries.length; at += FILES_READ_AT_ONCE) {
     await Promise.all(entries.slice(at, at + FILES_READ_AT_ONCE).map(read));
   }
 }
 
-// Each file put in the game's place (placed, as qzgfxPlaceInGame gives
-// them) offered under its own name, in the list of that id; the links'
+// The game's files made in madeFolder of the viewer's file system put in
+// the place of the game's own, the game's kept: [{ name, file, sameAsGame }],
+// or null where they cannot be.
+export function placeInGame(madeFolder) {
+  const lines = textFromProgram('qzgfxPlaceInGame', madeFolder, GAME_FOLDER, KEPT_FOLDER);
+  if (lines === null) return null;
+  return lines.split('\n').filter(Boolean).map((line) => {
+    const [name, file, same] = line.split('\t');
+    return { name, file, sameAsGame: same === 'same' };
+  });
+}
+
+// Each file put in the game's place (placed, as placeInGame gives them)
+// offered under its own name, in the list of that id; the links'
 // addresses go into links, for their owner to let go.
 export function showPlaced(placed, list, links) {
   for (const { name, file, sameAsGame } of placed) {
@@ -124,7 +138,7 @@ function mark(step) {
   performance.mark(`qzgfx-import-${step}`);
 }
 
-async function rebuildFrom(entries) {
+async function rebuildFrom(entries, control = null) {
   // One import at a time: the next is given once this one has put its archives in place.
   if (busy) {
     say('import-messages', 'An import is under way: give the next one when it is done.', 'refusal');
@@ -139,7 +153,11 @@ async function rebuildFrom(entries) {
   }
   busy = true;
   try {
-    await rebuildGiven(entries);
+    if (!enginesLoaded()) showWork('Loading the sprite tools…');
+    await withEngines(control, () => rebuildGiven(entries), (why) => {
+      clearOutcome();
+      say('import-messages', why, 'refusal');
+    });
   } finally {
     busy = false;
   }
@@ -150,7 +168,7 @@ async function rebuildGiven(entries) {
     showWork('Reading the files given…');
     await layOutGiven(exportFilesAmong(entries));
   } catch (error) {
-    removeTree(GIVEN_FOLDER);
+    removeTree(GIVEN_FOLDER, engineFiles());
     clearOutcome();
     say('import-messages', error.message, 'refusal');
     return;
@@ -159,8 +177,10 @@ async function rebuildGiven(entries) {
   showWork('Rebuilding the archives…');
   // The page shows that before the program takes its thread.
   await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
-  const outcome = JSON.parse(textFromProgram('qzgfxRebuildArchives', GIVEN_FOLDER, REBUILT_FOLDER));
-  removeTree(GIVEN_FOLDER);
+  const outcome = JSON.parse(textFromEngines('qzgfxRebuildArchives', GIVEN_FOLDER, REBUILT_FOLDER));
+  removeTree(GIVEN_FOLDER, engineFiles());
+  // The viewer's program puts them in place.
+  toViewer(REBUILT_FOLDER);
   mark('rebuilt');
   clearOutcome();
   if (outcome.problem) say('import-messages', outcome.problem, 'refusal');
@@ -175,7 +195,7 @@ async function rebuildGiven(entries) {
     placing = resolve;
     options.openGame(async () => {
       try {
-        const placed = JSON.parse(textFromProgram('qzgfxPlaceInGame', REBUILT_FOLDER, GAME_FOLDER, KEPT_FOLDER));
+        const placed = placeInGame(REBUILT_FOLDER);
         if (!placed) {
           throw new Error("The rebuilt archives cannot take the place of the game's: the page's memory is full.");
         }
@@ -246,11 +266,15 @@ export function offerRebuild(given) {
   for (const id of ['import-files', 'import-folder']) {
     const input = byId(id);
     // The input stays out of sight behind a button in the page's words.
-    byId(`choose-${id}`).addEventListener('click', () => input.click());
+    // The engines start loading while the user chooses.
+    byId(`choose-${id}`).addEventListener('click', () => {
+      loadEngines().catch(() => {});
+      input.click();
+    });
     input.addEventListener('change', () => {
       const entries = chosenFiles(input);
       input.value = '';
-      if (entries.length > 0) rebuildFrom(entries);
+      if (entries.length > 0) rebuildFrom(entries, byId(`choose-${id}`));
     });
   }
 }

@@ -7,6 +7,7 @@
 // so are the exports of downloads.js.
 
 import { textFromProgram } from './bridge.js';
+import { gameFilesChanged } from './engines.js';
 import { GAME_FOLDER } from './intake.js';
 import { animateShownEntry, forgetAnimation, offerAnimations } from './animation.js';
 import { comparisonFollows, forgetComparison, forgetMade, offerFormats, paletteUnderWay } from './formats.js';
@@ -24,8 +25,16 @@ const game = {
   shown: null,
 };
 
+const lines = (text) => text.split('\n').filter(Boolean);
+
 function readGameFiles() {
-  Object.assign(game, JSON.parse(textFromProgram('qzgfxGameFilesThere', GAME_FOLDER)));
+  const there = new Set(lines(textFromProgram('qzgfxGameFilesThere', GAME_FOLDER)));
+  const [palette, ...archives] = lines(textFromProgram('qzgfxGameFileNames'));
+  game.paletteThere = there.has(palette);
+  // STATIC/QZSHAPES.FLX is the archive QZSHAPES.
+  game.archives = archives.map((path) => ({
+    name: path.slice(path.lastIndexOf('/') + 1, path.lastIndexOf('.')), there: there.has(path),
+  }));
 }
 
 const archiveThere = (name) => game.archives.some((archive) => archive.name === name && archive.there);
@@ -123,6 +132,7 @@ export function gameLaidOut(isNew) {
     forgetComparison();
   }
   forgetAnimation();
+  gameFilesChanged();
   readGameFiles();
 }
 
