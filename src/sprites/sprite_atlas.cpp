@@ -197,8 +197,9 @@ class Atlas {
       ++taken;
       return true;
     };
+    // Every page's first, as the workers read them while pages are still being given.
+    for (std::size_t page = 0; page < pages_.size(); ++page) transparent_.push_back(transparentIndex(page));
     for (std::size_t page = 0; page < pages_.size(); ++page) {
-      transparent_.push_back(transparentIndex(page));
       while (workers.full())
         if (!takePage()) return false;
       workers.add([this, page](ArchiveFiles& files) {
