@@ -72,11 +72,12 @@ class OutputFile {
   // Makes a whole file where nothing stands at its name, the quickest way
   // the system has: written without a name and then linked under it, with
   // no look at the name first (the link itself refuses a name that is
-  // taken, whatever stands there). Nothing where the name is taken (errno
-  // is then EEXIST) or the file could not be made so; the caller then
-  // writes it by create and commit, which look at what stands there. For
-  // the many files of an export, each of whose looks would wait on the
-  // folder.
+  // taken, whatever stands there); in the browser, whose files no other
+  // program sees, made under its name only where nothing stands there.
+  // Nothing where the name is taken (errno is then EEXIST) or the file
+  // could not be made so; the caller then writes it by create and commit,
+  // which look at what stands there. For the many files of an export, each
+  // of whose looks would wait on the folder.
   static std::optional<PlacedFile> makeWhereFree(const std::shared_ptr<const OutputFolder>& folder,
                                                  const std::string& name, std::span<const std::uint8_t> bytes);
   // The file the commit made where nothing stood (the file a link names,

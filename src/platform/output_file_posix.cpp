@@ -168,7 +168,29 @@ bool OutputFile::create(const std::shared_ptr<const OutputFolder>& folder, const
 
 std::optional<PlacedFile> OutputFile::makeWhereFree(const std::shared_ptr<const OutputFolder>& folder,
                                                     const std::string& name, std::span<const std::uint8_t> bytes) {
-  if (!unnamedFilesCanBeNamed() || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+    errno = ENOSYS;
+    return std::nullopt;
+  }
+#ifdef __EMSCRIPTEN__
+  // The browser's files are the page's own memory: no other program sees a
+  // file while it is written, and none outlives the page, so a file made
+  // under its name where nothing stands is as safe as one linked there.
+  const int named =
+      ::openat(folder->descriptor_, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (named < 0) return std::nullopt;
+  struct stat written {};
+  bool whole = writeAll(named, bytes) && ::fstat(named, &written) == 0;
+  const int why = errno;
+  whole = ::close(named) == 0 && whole;
+  if (!whole) {
+    folder->removeFile(name, identityOf(written));
+    errno = why == 0 ? EIO : why;
+    return std::nullopt;
+  }
+  return PlacedFile{folder, name, identityOf(written), false, nullptr, {}, {}};
+#else
+  if (!unnamedFilesCanBeNamed()) {
     errno = ENOSYS;
     return std::nullopt;
   }
@@ -188,6 +210,7 @@ std::optional<PlacedFile> OutputFile::makeWhereFree(const std::shared_ptr<const 
     return std::nullopt;
   }
   return PlacedFile{folder, name, identityOf(status), false, nullptr, {}, {}};
+#endif
 }
 
 bool OutputFile::createStandardOutput() {

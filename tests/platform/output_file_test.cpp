@@ -320,7 +320,7 @@ TEST_P(OutputStandingTest, AFileIsMadeWithoutALookOnlyWhereTheNameIsFree) {
   const std::vector<std::string> elsewhereBefore = namesIn("elsewhere");
   const auto here = OutputFolder::open(".", false);
   ASSERT_NE(here, nullptr);
-  // A system that cannot name a file made without one leaves every file to the ordinary way.
+  // A system with no quick way leaves every file to the ordinary way.
   if (!OutputFile::makeWhereFree(here, "probe.bin", kNew)) GTEST_SKIP() << "this system makes no file without a name";
   std::filesystem::remove("probe.bin");
 
