@@ -27,11 +27,16 @@ function show(shown, gif) {
   picture.hidden = !gif;
   if (url) {
     picture.src = url;
-    // As large as it fits, by whole pixels, up to four times.
+    // As large as its box holds, by whole pixels, up to four times; one
+    // larger than the box at 1x is shown smaller, whole.
     picture.onload = () => {
-      const room = figure.parentElement.clientWidth;
-      const scale = Math.max(1, Math.min(MOST_SCALE, Math.floor(room / picture.naturalWidth)));
+      const caption = byId('animation-caption');
+      const width = figure.clientWidth;
+      const height = figure.clientHeight - caption.offsetHeight;
+      const scale = Math.max(1, Math.min(MOST_SCALE, Math.floor(width / picture.naturalWidth),
+                                         Math.floor(height / picture.naturalHeight)));
       picture.style.width = `${picture.naturalWidth * scale}px`;
+      picture.style.height = `${picture.naturalHeight * scale}px`;
     };
   } else {
     picture.removeAttribute('src');
