@@ -176,41 +176,33 @@ std::optional<PlacedFile> OutputFile::makeWhereFree(const std::shared_ptr<const 
   // The browser's files are the page's own memory: no other program sees a
   // file while it is written, and none outlives the page, so a file made
   // under its name where nothing stands is as safe as one linked there.
-  const int named =
+  bool named = true;
+  const int descriptor =
       ::openat(folder->descriptor_, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (named < 0) return std::nullopt;
-  struct stat written {};
-  bool whole = writeAll(named, bytes) && ::fstat(named, &written) == 0;
-  const int why = errno;
-  whole = ::close(named) == 0 && whole;
-  if (!whole) {
-    folder->removeFile(name, identityOf(written));
-    errno = why == 0 ? EIO : why;
-    return std::nullopt;
-  }
-  return PlacedFile{folder, name, identityOf(written), false, nullptr, {}, {}};
 #else
+  bool named = false;
   if (!unnamedFilesCanBeNamed()) {
     errno = ENOSYS;
     return std::nullopt;
   }
   const int descriptor = ::openat(folder->descriptor_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+#endif
   if (descriptor < 0) return std::nullopt;
   struct stat status {};
-  const std::string opened = "/proc/self/fd/" + std::to_string(descriptor);
-  bool made = writeAll(descriptor, bytes) && ::fstat(descriptor, &status) == 0 &&
-              ::linkat(AT_FDCWD, opened.c_str(), folder->descriptor_, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  bool made = writeAll(descriptor, bytes) && ::fstat(descriptor, &status) == 0;
+  if (made && !named) {
+    const std::string opened = "/proc/self/fd/" + std::to_string(descriptor);
+    named = made = ::linkat(AT_FDCWD, opened.c_str(), folder->descriptor_, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  }
   const int failure = errno;
-  const bool linked = made;
-  made = ::close(descriptor) == 0 && made;
-  // Named before a close that failed: the name is free again.
-  if (linked && !made) folder->removeFile(name, identityOf(status));
-  if (!made) {
-    errno = linked ? EIO : failure;
+  const bool closed = ::close(descriptor) == 0;
+  // Named, but not whole or not closed: the name is free again.
+  if (named && !(made && closed)) folder->removeFile(name, identityOf(status));
+  if (!made || !closed) {
+    errno = made ? EIO : failure;
     return std::nullopt;
   }
   return PlacedFile{folder, name, identityOf(status), false, nullptr, {}, {}};
-#endif
 }
 
 bool OutputFile::createStandardOutput() {
