@@ -46,10 +46,7 @@ export function gameFilesChanged() {
 // read into the engines' file system, where they changed since the last time.
 function shareGame() {
   if (!gameChanged) return;
-  for (const folder of [GAME_FOLDER, ...sharedFolders]) {
-    removeTree(folder, engines.FS);
-    copyTree(folder, viewerFiles(), engines.FS);
-  }
+  for (const folder of [GAME_FOLDER, ...sharedFolders]) toEngines(folder);
   gameChanged = false;
 }
 
