@@ -10,6 +10,7 @@
 #include "archive/game_archives.h"
 #include "common/utf8_paths.h"
 #include "image/aseprite_file.h"
+#include "sprites/archive_damage.h"
 #include "sprites/export_output.h"
 #include "sprites/game_sources.h"
 #include "sprites/ordered_jobs.h"
@@ -274,7 +275,10 @@ int writeAsepriteFiles(const AsepriteRequest& request, Progress& progress, std::
       return ArchiveAsepriteFiles(source, *palette, request, output, progress, errors).run();
     });
   });
-  return written ? 0 : 1;
+  if (!written) return 1;
+  const bool damaged =
+      std::any_of(sources.begin(), sources.end(), [](const SourceArchive& source) { return source.opened.damaged; });
+  return damaged ? kDamagedArchive : 0;
 }
 
 }  // namespace qzgfx::sprites

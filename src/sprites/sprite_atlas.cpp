@@ -13,6 +13,7 @@
 #include "common/utf8_paths.h"
 #include "image/png_files.h"
 #include "platform/input_file.h"
+#include "sprites/archive_damage.h"
 #include "sprites/atlas_json.h"
 #include "sprites/atlas_packing.h"
 #include "sprites/entry_canvas.h"
@@ -581,7 +582,9 @@ int writeAtlas(const AtlasRequest& request, Progress& progress, std::ostream& er
   Atlas atlas(sources, *palette, request, output, progress, errors);
   if (!output.keepIf([&] { return atlas.find() && atlas.fitsOnPages() && atlas.write(); })) return 1;
   atlas.report();
-  return 0;
+  const bool damaged =
+      std::any_of(sources.begin(), sources.end(), [](const SourceArchive& source) { return source.opened.damaged; });
+  return damaged ? kDamagedArchive : 0;
 }
 
 }  // namespace qzgfx::sprites

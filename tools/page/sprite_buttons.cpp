@@ -17,6 +17,7 @@
 #include "kept_game.h"
 #include "page_messages.h"
 #include "rebuilt_archives.h"
+#include "sprites/archive_damage.h"
 #include "sprites/archive_diff.h"
 #include "sprites/palette_export.h"
 #include "sprites/progress.h"
@@ -119,7 +120,9 @@ int writeAtlasZip(const char* gameFolder, const char* archive, const char* layou
   request.layout = static_cast<sprites::AtlasLayout>(layout - sprites::kAtlasLayoutNames.begin());
   std::ostringstream errors;
   sprites::Progress quiet(errors, true);
-  bool done = sprites::writeAtlas(request, quiet, errors) == 0;
+  // A damaged archive's atlas holds what the viewer draws of it, and the page offers it so.
+  const int status = sprites::writeAtlas(request, quiet, errors);
+  bool done = status == 0 || status == sprites::kDamagedArchive;
   tellPage(errors.str(), {std::string(gameFolder) + "/", kAtlasFolder.string() + "/"});
   done = done && zipFolder(kAtlasFolder, zipPath);
   std::filesystem::remove_all(kAtlasFolder, error);

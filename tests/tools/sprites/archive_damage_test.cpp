@@ -104,6 +104,15 @@ TEST_P(ArchiveDamageTest, TheToolSaysWhichEntriesAreDamagedAndEndsWithItsStatus)
       EXPECT_NE(run.errors.find("; " + row.summary + "\n"), std::string::npos) << run.errors;
     }
   }
+  // The atlas and the Aseprite files end with the same status.
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"atlas", "atlas.png"}, std::vector<std::string>{"aseprite", "asefiles"}}) {
+    const fixtures::SpritesRun run = runSpritesIn(game.path(), command);
+    EXPECT_EQ(run.status, row.status) << command.front() << ": " << run.errors;
+    if (!row.warning.empty()) {
+      EXPECT_NE(run.errors.find(named + row.warning), std::string::npos) << run.errors;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, ArchiveDamageTest, ::testing::ValuesIn(damageCases()),

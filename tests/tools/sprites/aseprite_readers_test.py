@@ -101,10 +101,13 @@ def check_game(tools, game, work):
     palette = game_palette(game)
     out = tempfile.mkdtemp(dir=work)
     export, files, both = (os.path.join(out, name) for name in ("export", "aseprite", "both"))
-    assert subprocess.run([tools["sprites"], "-q", "export", "--game", game, export],
-                          stderr=subprocess.DEVNULL).returncode in (0, 3, 4)
+    exported = subprocess.run([tools["sprites"], "-q", "export", "--game", game, export],
+                              stderr=subprocess.DEVNULL).returncode
+    assert exported in (0, 3, 4)
+    # A damaged archive's files hold what the viewer draws of it, and say so by the export's status.
     written = subprocess.run([tools["sprites"], "-q", "aseprite", "--game", game, "--archive", "all", files],
-                             capture_output=True, text=True, check=True)
+                             capture_output=True, text=True)
+    assert written.returncode == (4 if exported == 4 else 0), (written.returncode, written.stderr)
     checked = 0
     for archive in ("QZSHAPES", "QZGUMPS", "QZFONTS"):
         with open(os.path.join(export, archive + ".json")) as file:
