@@ -147,8 +147,8 @@ int runSprites(const std::vector<std::string>& arguments, std::ostream& errors, 
   app.footer(
       "The exit status is 0 when all went well; 1 after a failure, which leaves nothing written; 2 for arguments "
       "it does not understand; 3 after an export that wrote everything but holds a frame an import cannot bring "
-      "back exactly; and 4 after an export, sheet or animation of a damaged archive, which holds what the viewer "
-      "draws of it.");
+      "back exactly; and 4 after an export, sheet, animation, atlas or Aseprite files of a damaged archive, which "
+      "hold what the viewer draws of it.");
   bool quiet = false;
   app.add_flag("-q,--quiet", quiet, "say nothing of the progress");
   app.require_subcommand(1);
