@@ -276,9 +276,7 @@ int writeAsepriteFiles(const AsepriteRequest& request, Progress& progress, std::
     });
   });
   if (!written) return 1;
-  const bool damaged =
-      std::any_of(sources.begin(), sources.end(), [](const SourceArchive& source) { return source.opened.damaged; });
-  return damaged ? kDamagedArchive : 0;
+  return anyDamaged(sources) ? kDamagedArchive : 0;
 }
 
 }  // namespace qzgfx::sprites

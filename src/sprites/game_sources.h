@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -31,6 +32,13 @@ struct OpenedArchive {
   std::string fileName;
   bool damaged = false;
 };
+
+// Whether any archive a command's sources opened (each source's `opened`)
+// is damaged, which gives the command its status once it has written all.
+template <typename Source>
+bool anyDamaged(const std::vector<Source>& sources) {
+  return std::any_of(sources.begin(), sources.end(), [](const Source& source) { return source.opened.damaged; });
+}
 
 // Opens the game's archive below its folder in reader, and says on errors
 // which of its entries are damaged; says why on errors when it is not there

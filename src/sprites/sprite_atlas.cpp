@@ -582,9 +582,7 @@ int writeAtlas(const AtlasRequest& request, Progress& progress, std::ostream& er
   Atlas atlas(sources, *palette, request, output, progress, errors);
   if (!output.keepIf([&] { return atlas.find() && atlas.fitsOnPages() && atlas.write(); })) return 1;
   atlas.report();
-  const bool damaged =
-      std::any_of(sources.begin(), sources.end(), [](const SourceArchive& source) { return source.opened.damaged; });
-  return damaged ? kDamagedArchive : 0;
+  return anyDamaged(sources) ? kDamagedArchive : 0;
 }
 
 }  // namespace qzgfx::sprites

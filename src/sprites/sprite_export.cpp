@@ -451,8 +451,7 @@ int exportSprites(const ExportRequest& request, Progress& progress, std::ostream
            << " \"notCarried\"\n";
   }
   // A damaged archive says more than a frame that cannot come back.
-  if (std::any_of(sources.begin(), sources.end(), [](const SourceArchive& source) { return source.opened.damaged; }))
-    return kDamagedArchive;
+  if (anyDamaged(sources)) return kDamagedArchive;
   return framesNotCarried > 0 ? kSomeFramesNotCarried : 0;
 }
 
