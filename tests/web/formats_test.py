@@ -57,6 +57,13 @@ class FormatsTest(PageTestCase):
         (self.downloads / name).unlink()
         return data
 
+    def compared(self):
+        """The comparison's report, once a press of its button has given one: the engines it needs may
+        still be loading when the game's first frame is shown."""
+        self.element("compare").click()
+        self.wait_until(lambda: self.element("diff-report").is_displayed(), "the comparison's report")
+        return self.element("diff-report")
+
     def messages(self, list_id):
         return [tuple(item) for item in self.script(
             f"return [...document.querySelectorAll('#{list_id} li')].map((item) => [item.className, item.textContent])")]
@@ -190,8 +197,7 @@ class FormatsTest(PageTestCase):
     def test_the_comparison_with_the_game_as_opened_is_the_sprite_tools(self):
         game = self.demo_folder()
         self.open_folder(game)
-        self.element("compare").click()
-        self.assertEqual(self.element("diff-report").text, "The game draws as it did when it was opened.")
+        self.assertEqual(self.compared().text, "The game draws as it did when it was opened.")
 
         work = self.work_folder()
         export(game, work / "sprites")
@@ -213,9 +219,9 @@ class FormatsTest(PageTestCase):
         done = subprocess.run([str(SPRITES), "--quiet", "diff", "--pictures", str(work / "pictures"), str(game),
                                str(now)], capture_output=True, text=True, check=False)
         self.assertEqual(done.returncode, 1, done.stderr)
-        self.element("compare").click()
-        self.assertEqual(self.element("diff-report").get_attribute("textContent"), done.stdout)
-        self.assertEqual(self.element("diff-report").get_attribute("data-status"), "1")
+        report = self.compared()
+        self.assertEqual(report.get_attribute("textContent"), done.stdout)
+        self.assertEqual(report.get_attribute("data-status"), "1")
         picture = self.browser.find_element("css selector", "#diff-pictures img")
         name = f"QZSHAPES/{entry:04d}_{frame:02d}.png"
         self.assertEqual(picture.get_attribute("data-picture"), name)
