@@ -1,6 +1,7 @@
 #include "platform/changed_rect.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace qzgfx {
@@ -8,8 +9,25 @@ namespace {
 
 const std::uint8_t* rowOf(ScreenPixels screen, int y) { return screen.data() + y * kScreenWidth; }
 
+// Rows are compared a word at a time: the page compares the screen with what
+// it showed on every frame while the picker flashes, and its C library
+// compares bytes one by one.
+using Word = std::uint64_t;
+static_assert(kScreenWidth % sizeof(Word) == 0);
+
+Word wordAt(const std::uint8_t* bytes) {
+  Word word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
 bool rowsAlike(ScreenPixels before, ScreenPixels after, int y) {
-  return std::equal(rowOf(before, y), rowOf(before, y) + kScreenWidth, rowOf(after, y));
+  const std::uint8_t* was = rowOf(before, y);
+  const std::uint8_t* is = rowOf(after, y);
+  for (int x = 0; x < kScreenWidth; x += static_cast<int>(sizeof(Word))) {
+    if (wordAt(was + x) != wordAt(is + x)) return false;
+  }
+  return true;
 }
 
 }  // namespace
