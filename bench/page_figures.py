@@ -215,6 +215,37 @@ return performance.now() - started;
 """
 
 
+# A page's share of a core over a few seconds can differ by half from one
+# moment to the next: the flashing and the bare page are measured in turn,
+# and their medians given.
+FLASHING_ROUNDS = 7
+FLASHING_SECONDS = 4
+
+
+def flashing_beside_bare(driver, server, rounds):
+    """The colour picker flashing on the demo, and the bare canvas page, in turn, a round each; the page
+    is visited anew each round and measured once the engines, which load after its first frame, are in."""
+    flashing, bare = [], []
+    for _ in range(rounds):
+        driver.get(server.url)
+        driver.execute_async_script(LOAD_TO_FIRST_FRAME)
+        while not driver.execute_script(ENGINES_READY):
+            time.sleep(0.05)
+        time.sleep(0.5)
+        driver.find_element(By.ID, "screen").send_keys("b")
+        time.sleep(0.5)
+        flashing.append(cpu_over(driver, FLASHING_SECONDS))
+        driver.get(BARE_FLASHING)
+        time.sleep(0.5)
+        bare.append(cpu_over(driver, FLASHING_SECONDS))
+    medians = [tuple(statistics.median(share[at] for share in shares) for at in range(3)) for shares in (flashing, bare)]
+    spread = ", ".join(f"{100 * share[0]:.2f}" for share in flashing)
+    report_cpu(f"Colour picker flashing, median of {rounds} rounds of {FLASHING_SECONDS} s", medians[0])
+    report_cpu(f"A bare canvas changed every frame, in turn with it, median of {rounds} rounds", medians[1])
+    print(f"  the flashing's main thread, round by round: {spread} %; to the bare page's, median "
+          f"{statistics.median(a[0] / b[0] for a, b in zip(flashing, bare)):.2f}x")
+
+
 def load_averages():
     return "/".join(f"{value:.1f}" for value in os.getloadavg())
 
@@ -368,12 +399,7 @@ def main():
                   f"times, later {len(frames) - frames.count(1)} times")
 
             report_cpu("Waiting for a key, 5 s", cpu_over(driver, 5))
-            screen.send_keys("b")
-            time.sleep(0.5)
-            report_cpu("Colour picker flashing, 5 s", cpu_over(driver, 5))
-            driver.get(BARE_FLASHING)
-            time.sleep(0.5)
-            report_cpu("A bare canvas changed every frame, 5 s", cpu_over(driver, 5))
+            flashing_beside_bare(driver, server, FLASHING_ROUNDS)
         finally:
             driver.quit()
         game_sized_export(server, max(1, min(repeats, 3)))
