@@ -131,6 +131,14 @@ void PngWriter::useFlatFiltering() {
   png_set_filter(png_, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
 }
 
+void PngWriter::useUpWhereFewerRuns() {
+  if (failed_ || infoWritten_) {
+    failed_ = true;
+    return;
+  }
+  upWhereFewerRuns_ = true;
+}
+
 bool PngWriter::writeInfo() {
   if (failed_) return false;
   if (infoWritten_) return true;
@@ -154,12 +162,26 @@ void PngWriter::writeRow(std::span<const std::uint8_t> row) {
   if (previousRow_) {
     // The first row is left to libpng, which finds none better than no filter there.
     if (!previousRow_->empty()) {
-      const bool repeated = std::equal(row.begin(), row.end(), previousRow_->begin(), previousRow_->end());
-      png_set_filter(png_, PNG_FILTER_TYPE_BASE, repeated ? PNG_FILTER_UP : PNG_FILTER_NONE);
+      png_set_filter(png_, PNG_FILTER_TYPE_BASE, upIsBetter(row) ? PNG_FILTER_UP : PNG_FILTER_NONE);
     }
     previousRow_->assign(row.begin(), row.end());
   }
   png_write_row(png_, row.data());
+}
+
+// Runs of one index are what the compression finds; a row's difference
+// from the one above (Up) is all zeros where it repeats that row.
+bool PngWriter::upIsBetter(std::span<const std::uint8_t> row) const {
+  const std::vector<std::uint8_t>& above = *previousRow_;
+  if (!upWhereFewerRuns_) return std::equal(row.begin(), row.end(), above.begin(), above.end());
+  std::size_t rowRuns = 0;
+  std::size_t upRuns = 0;
+  for (std::size_t at = 1; at < row.size(); ++at) {
+    rowRuns += row[at] != row[at - 1] ? 1 : 0;
+    const auto up = static_cast<std::uint8_t>(row[at] - above[at]);
+    upRuns += up != static_cast<std::uint8_t>(row[at - 1] - above[at - 1]) ? 1 : 0;
+  }
+  return upRuns < rowRuns;
 }
 
 std::vector<std::uint8_t> PngWriter::finish() {

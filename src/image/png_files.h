@@ -50,6 +50,11 @@ class PngWriter {
   // unfiltered, which compresses such a picture as well as filtering does,
   // in far less time. Only before the first row.
   void useFlatFiltering();
+  // For an indexed picture whose rows often match the one above in part,
+  // such as a contact sheet's checkered gaps: a row goes as its difference
+  // from the one above wherever that has fewer runs of one byte than the row
+  // itself, not only where the whole row repeats. Only before the first row.
+  void useUpWhereFewerRuns();
   // A row of width pixels of 1, 4 or 3 bytes each.
   void writeRow(std::span<const std::uint8_t> row);
   // The whole file, or nothing if libpng failed on the way.
@@ -57,12 +62,14 @@ class PngWriter {
 
  private:
   bool writeInfo();
+  bool upIsBetter(std::span<const std::uint8_t> row) const;
 
   png_struct_def* png_ = nullptr;
   png_info_def* info_ = nullptr;
   std::vector<std::uint8_t> file_;
   // The row before, for an indexed image, whose repeated rows are told apart.
   std::optional<std::vector<std::uint8_t>> previousRow_;
+  bool upWhereFewerRuns_ = false;
   bool failed_ = false;
   bool infoWritten_ = false;
 };

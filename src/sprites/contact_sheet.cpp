@@ -340,7 +340,11 @@ std::vector<std::uint8_t> pagePng(const Page& page, int scale, ArchiveReader& re
   const std::array<RgbColour, kPaletteEntries> palette = pageColours.palette();
   PngWriter writer(page.width, page.height, pageColours.indexed() ? PngPixels::Indexed : PngPixels::Rgb, &palette,
                    std::nullopt, pageColours.entryCount());
-  if (!pageColours.indexed()) writer.useFlatFiltering();
+  if (pageColours.indexed()) {
+    writer.useUpWhereFewerRuns();
+  } else {
+    writer.useFlatFiltering();
+  }
   const ShelfPicture margin(page.width, kMargin, pageColours);
   for (int y = 0; y < kMargin; ++y) writer.writeRow(margin.row(y));
   int loadedEntry = -1;
