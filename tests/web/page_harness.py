@@ -402,8 +402,7 @@ class PageTestCase(unittest.TestCase):
 
     def wait_for_the_animation(self):
         """Waits until the side panel shows the animation of the entry shown, which comes once the engines
-        have loaded after the game's first frame and moves the controls below it: a click before that can
-        land where a control no longer is."""
+        have loaded after the game's first frame: the page is then done with what opening a game sets going."""
         self.wait_until(lambda: self.element("animation").is_displayed(), "the side panel's animation")
 
     def wait_until_engines_kept(self):

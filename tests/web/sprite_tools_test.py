@@ -352,6 +352,18 @@ class SpriteToolsTest(PageTestCase):
         with zipfile.ZipFile(io.BytesIO(members)) as archive:
             self.assertEqual({name: archive.read(name) for name in archive.namelist()}, wanted)
 
+    def test_the_animations_box_is_there_before_the_first_so_nothing_below_moves_as_it_comes(self):
+        # The first animation comes once the engines have loaded after the
+        # game's first frame, when the user may be reaching for a control
+        # below it.
+        box = "return document.getElementById('animation').getBoundingClientRect().height"
+        before = self.script(box)
+        self.assertFalse(self.element("animation").is_displayed())
+        self.open_folder(self.demo_folder())
+        self.wait_for_the_animation()
+        self.assertGreater(before, 0)
+        self.assertEqual(self.script(box), before)
+
     def test_a_control_that_cannot_do_its_work_is_disabled_and_says_why(self):
         for control in ("choose-import-files", "choose-import-folder", "export-sprites", "contact-sheet",
                         "export-animations"):

@@ -46,7 +46,7 @@ function show(shown, gif) {
     ? `Type ${shown.entry} of ${shown.archive}`
     : `Type ${shown.entry} of ${shown.archive} has one frame: nothing to animate.`;
   figure.dataset.shows = `${shown.archive} ${shown.entry}`;
-  figure.hidden = false;
+  delete figure.dataset.waiting;
 }
 
 const keyOf = (shown) => `${shown.archive} ${shown.entry}`;
@@ -55,7 +55,7 @@ const keyOf = (shown) => `${shown.archive} ${shown.entry}`;
 function cannotAnimate(why) {
   byId('animation-caption').textContent = why;
   byId('animation-picture').hidden = true;
-  byId('animation').hidden = false;
+  delete byId('animation').dataset.waiting;
 }
 
 function animate(shown) {
