@@ -205,6 +205,12 @@ requestAnimationFrame(frame);
 
 ENGINES_READY = "return performance.getEntriesByName('qzgfx-engines-ready').length > 0"
 
+
+def wait_for_engines(driver):
+    """Waits until the page has loaded the engines, which it does after a game's first frame."""
+    while not driver.execute_script(ENGINES_READY):
+        time.sleep(0.05)
+
 # Presses the sprite export's button and resolves with the milliseconds until
 # its zip is offered (the export and the zip run in the click).
 EXPORT_IN_THE_PAGE = """
@@ -222,6 +228,11 @@ FLASHING_ROUNDS = 7
 FLASHING_SECONDS = 4
 
 
+def median_shares(shares):
+    """The median of each of cpu_over's shares over the rounds."""
+    return tuple(statistics.median(column) for column in zip(*shares))
+
+
 def flashing_beside_bare(driver, server, rounds):
     """The colour picker flashing on the demo, and the bare canvas page, in turn, a round each; the page
     is visited anew each round and measured once the engines, which load after its first frame, are in."""
@@ -229,8 +240,7 @@ def flashing_beside_bare(driver, server, rounds):
     for _ in range(rounds):
         driver.get(server.url)
         driver.execute_async_script(LOAD_TO_FIRST_FRAME)
-        while not driver.execute_script(ENGINES_READY):
-            time.sleep(0.05)
+        wait_for_engines(driver)
         time.sleep(0.5)
         driver.find_element(By.ID, "screen").send_keys("b")
         time.sleep(0.5)
@@ -238,10 +248,9 @@ def flashing_beside_bare(driver, server, rounds):
         driver.get(BARE_FLASHING)
         time.sleep(0.5)
         bare.append(cpu_over(driver, FLASHING_SECONDS))
-    medians = [tuple(statistics.median(share[at] for share in shares) for at in range(3)) for shares in (flashing, bare)]
     spread = ", ".join(f"{100 * share[0]:.2f}" for share in flashing)
-    report_cpu(f"Colour picker flashing, median of {rounds} rounds of {FLASHING_SECONDS} s", medians[0])
-    report_cpu(f"A bare canvas changed every frame, in turn with it, median of {rounds} rounds", medians[1])
+    report_cpu(f"Colour picker flashing, median of {rounds} rounds of {FLASHING_SECONDS} s", median_shares(flashing))
+    report_cpu(f"A bare canvas changed every frame, in turn with it, median of {rounds} rounds", median_shares(bare))
     print(f"  the flashing's main thread, round by round: {spread} %; to the bare page's, median "
           f"{statistics.median(a[0] / b[0] for a, b in zip(flashing, bare)):.2f}x")
 
@@ -327,8 +336,7 @@ def game_sized_export(server, repeats):
             while driver.execute_script("return document.body.dataset.state") != "running":
                 time.sleep(0.05)
             # The export runs in the click once the engines are there (the sidebar's animation loads them).
-            while not driver.execute_script(ENGINES_READY):
-                time.sleep(0.05)
+            wait_for_engines(driver)
             for _ in range(repeats):
                 page.append(driver.execute_script(EXPORT_IN_THE_PAGE) / 1000)
                 out = work / "native"

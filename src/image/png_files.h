@@ -67,7 +67,7 @@ class PngWriter {
   png_struct_def* png_ = nullptr;
   png_info_def* info_ = nullptr;
   std::vector<std::uint8_t> file_;
-  // The row before, for an indexed image, whose repeated rows are told apart.
+  // The row before, for an indexed image, whose rows each choose Up or no filter by it.
   std::optional<std::vector<std::uint8_t>> previousRow_;
   bool upWhereFewerRuns_ = false;
   bool failed_ = false;
